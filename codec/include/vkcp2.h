@@ -24,6 +24,9 @@ enum {
     VKCP2_OFFSET_SUBTYPE = 3,
     VKCP2_OFFSET_LENGTH = 4, /* 32-bit payload length, network byte order */
     VKCP2_OFFSET_SERIAL = 8, /* 16-bit serial, network byte order */
+    VKCP2_TAG_SIZE = 16,     /* authentication tag after the payload of a sealed packet */
+    /* Largest payload that still fits a packet with its header and tag. */
+    VKCP2_MAX_PAYLOAD = VKCP2_PACKET_SIZE - VKCP2_HEADER_SIZE - VKCP2_TAG_SIZE,
     VKCP2_KEY_SIZE = 8,
     VKCP2_ROUTER_PORT = 1040,
     VKCP2_LOCAL_PORT = 61000,
@@ -46,11 +49,30 @@ enum {
 };
 
 /* Last-error codes. 9 is the one callers act on: the router refused the
- * request's authentication, so the key does not match its login. */
+ * request's authentication, so the key does not match its login. Every other
+ * code is a fault of the packet, the arguments or the socket; see
+ * docs/protocol.md. Every call except GetVkcpLastError sets the code of its
+ * own thread, VKCP2_OK on success, so a code read after a failure is always
+ * the reason of that failure and never a stale one. */
 enum {
     VKCP2_OK = 0,
-    VKCP2_ERR_REFUSED = 9,
-    /* The others are the codec's own; see docs/protocol.md. */
+    VKCP2_ERR_NULL_ARG = 1,   /* a required pointer was null */
+    VKCP2_ERR_EMPTY = 2,      /* zero or negative datagram length */
+    VKCP2_ERR_OVERSIZE = 3,   /* datagram above VKCP2_PACKET_SIZE, or payload too long */
+    VKCP2_ERR_TRUNCATED = 4,  /* datagram shorter than its header or its length field says */
+    VKCP2_ERR_MAGIC = 5,      /* not a packet of this protocol */
+    VKCP2_ERR_VERSION = 6,    /* a protocol version we do not speak */
+    VKCP2_ERR_LENGTH = 7,     /* bytes beyond what the length field says, or an impossible length */
+    VKCP2_ERR_AUTH = 8,       /* forged, corrupted, or sealed under another key */
+    VKCP2_ERR_REFUSED = 9,    /* the router could not authenticate our request */
+    VKCP2_ERR_DIRECTION = 10, /* a reply offered as a request, or a request as a reply */
+    VKCP2_ERR_HEADER = 11,    /* unknown flag bits or nonzero reserved bytes */
+    VKCP2_ERR_NO_KEY = 12,    /* no key set yet */
+    VKCP2_ERR_BAD_ARG = 13,   /* an argument out of range (type, length, key size) */
+    VKCP2_ERR_CRYPTO = 14,    /* the crypto library could not start */
+    VKCP2_ERR_SOCKET = 15,    /* a socket call failed */
+    VKCP2_ERR_TIMEOUT = 16,   /* nothing arrived within the time-out */
+    VKCP2_ERR_NO_PEER = 17,   /* GetRouterIp before this thread received anything */
 };
 
 /* Sockets */
@@ -69,16 +91,24 @@ VKCP2_API int RecvPacket(int sock, int timeoutMs, unsigned char *buffer, int *ou
 /* Address (network order) of the peer that sent the last packet this thread received. */
 VKCP2_API int GetRouterIp(uint32_t *outAddr);
 
-/* Key */
+/* Key: exactly VKCP2_KEY_SIZE bytes; shared by every thread of the process. */
 VKCP2_API int SetKey(const unsigned char *key, int length);
 
-/* Client side */
+/* Client side. type and subType are 0..255; payload is zero-terminated text or
+ * null. deVkcpPacket decodes a reply in place: afterwards the header fields
+ * stand at the offsets above, the payload at VKCP2_HEADER_SIZE, and a zero
+ * byte follows the payload. */
 VKCP2_API int enVkcpReqPacket(unsigned char *buffer, int type, int subType, const char *payload,
                               int *outLength);
 VKCP2_API int deVkcpPacket(unsigned char *buffer, int length);
 VKCP2_API int GetVkcpLastError(void);
 
-/* Router side, for the emulator and tests. */
+/* Router side, for the emulator and tests. deVkcpReqPacket decodes a request
+ * in place as deVkcpPacket does a reply. enVkcpReplyPacket answers a decoded
+ * request (same type, sub-type and serial) with binary payload, null/0 for
+ * none. enVkcpRefusePacket answers an undecoded request that did not
+ * authenticate; the client decodes it as VKCP2_ERR_REFUSED. The buffers may
+ * be the same. */
 VKCP2_API int deVkcpReqPacket(unsigned char *buffer, int length);
 VKCP2_API int enVkcpReplyPacket(unsigned char *buffer, const unsigned char *request,
                                 const unsigned char *payload, int payloadLength, int *outLength);

@@ -1,0 +1,31 @@
+// What the library keeps between calls: the key every caller seals with, the
+// serial counter, and each thread's last error and last sender.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vkcp2 {
+
+inline constexpr std::size_t kAeadKeySize = 32;
+using AeadKey = std::array<uint8_t, kAeadKeySize>;
+
+// libsodium must be initialised before any random byte or cipher call.
+bool cryptoReady();
+
+void storeKey(const AeadKey &key);
+// False while no key has been set.
+bool loadKey(AeadKey &out);
+
+uint16_t nextSerial();
+
+void setLastError(int code);
+int lastError();
+
+// Sets the code and returns 0, the failure result of most exports.
+inline int fail(int code) {
+    setLastError(code);
+    return 0;
+}
+
+} // namespace vkcp2
