@@ -1,0 +1,47 @@
+#include "fatal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace orvane::shell {
+namespace {
+
+FatalHandler &handlerSlot() {
+    static FatalHandler handler;
+    return handler;
+}
+
+// Offscreen and minimal platforms have nobody to press OK, and a modal box
+// there would keep the process alive for ever.
+bool canShowBox() {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
+        return false;
+    }
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+void setFatalHandler(FatalHandler handler) {
+    handlerSlot() = std::move(handler);
+}
+
+void fatalError(const QString &text, const QString &caption) {
+    if (handlerSlot()) {
+        handlerSlot()(text, caption);
+    } else {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        if (canShowBox()) {
+            QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+            box.exec();
+        }
+    }
+    std::exit(kFatalExitCode);
+}
+
+} // namespace orvane::shell
