@@ -1,0 +1,146 @@
+#include "host_assign.h"
+
+#include "zrai_host.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace orvane::host {
+namespace {
+
+bool typeCanBeAddressed(int32_t type) {
+    return type == ADAPTER_TYPE_ETHERNET || type == ADAPTER_TYPE_IEEE80211;
+}
+
+const char *backendName(net::BackendKind kind) {
+    switch (kind) {
+    case net::BackendKind::NetworkManager:
+        return "NetworkManager";
+    case net::BackendKind::IpRoute:
+        return "iproute2";
+    case net::BackendKind::None:
+        break;
+    }
+    return "none";
+}
+
+std::unique_ptr<net::HostConfigurator> configuratorFor(HostSystem &system,
+                                                       const std::string &ifname) {
+    auto configurator = net::chooseConfigurator(system.runner, system.tools, ifname);
+    std::printf("host address: configuration backend %s\n",
+                backendName(configurator ? configurator->kind() : net::BackendKind::None));
+    return configurator;
+}
+
+int32_t assignStatic(const AdapterRecord &record, HostSystem &system) {
+    std::string ifname = fieldText(record.adapterName, sizeof record.adapterName);
+    auto configurator = configuratorFor(system, ifname);
+    if (!configurator) {
+        return ZRAI_ASSIGN_NO_BACKEND;
+    }
+    net::StaticConfig config;
+    config.address = fieldText(record.ipAddress, sizeof record.ipAddress);
+    config.mask = fieldText(record.subnetMask, sizeof record.subnetMask);
+    config.gateway = fieldText(record.gateway, sizeof record.gateway);
+    config.dns = fieldText(record.dnsServer, sizeof record.dnsServer);
+    return configurator->setStatic(ifname, config) ? ZRAI_ASSIGN_DONE : ZRAI_ASSIGN_FAILED;
+}
+
+// Overwrites what the system reports afresh; the flags the wizard set from its
+// own inventory (wireless, virtual, PnP id) and the DNS server stay.
+void refreshRecord(const net::Adapter &fresh, AdapterRecord &record) {
+    net::copyRecordText(record.macText, sizeof record.macText, fresh.macText);
+    record.dhcpEnabled = fresh.dhcpEnabled ? 1 : 0;
+    record.interfaceIndex = fresh.index;
+    record.interfaceType = fresh.type;
+    net::copyRecordText(record.adapterName, sizeof record.adapterName, fresh.name);
+    net::copyRecordText(record.description, sizeof record.description, fresh.description);
+    net::copyRecordText(record.ipAddress, sizeof record.ipAddress, fresh.ipAddress);
+    net::copyRecordText(record.subnetMask, sizeof record.subnetMask, fresh.subnetMask);
+    net::copyRecordText(record.gateway, sizeof record.gateway, fresh.gateway);
+    net::copyRecordText(record.dhcpServer, sizeof record.dhcpServer, fresh.dhcpServer);
+    record.valid = 1;
+}
+
+int32_t assignDhcp(AdapterRecord &record, std::chrono::milliseconds renewLimit,
+                   HostSystem &system) {
+    std::string ifname = fieldText(record.adapterName, sizeof record.adapterName);
+    if (auto configurator = configuratorFor(system, ifname)) {
+        // A failure to hand over shows in the renewal and the refreshed record.
+        configurator->setDhcp(ifname);
+        std::vector<net::Adapter> adapters;
+        int32_t result = ZRAI_ASSIGN_DONE;
+        if (system.adapters.list(adapters)) {
+            for (const net::Adapter &a : adapters) {
+                if (a.index != record.interfaceIndex || a.name.find(ifname) == std::string::npos) {
+                    continue;
+                }
+                switch (configurator->renew(a.name, renewLimit)) {
+                case net::RenewOutcome::Done:
+                    result = ZRAI_ASSIGN_DONE;
+                    break;
+                case net::RenewOutcome::TimedOut:
+                    result = ZRAI_ASSIGN_RENEW_TIMEOUT;
+                    break;
+                case net::RenewOutcome::Failed:
+                    result = ZRAI_ASSIGN_FAILED;
+                    break;
+                }
+            }
+        }
+        if (result != ZRAI_ASSIGN_DONE) {
+            return result;
+        }
+    }
+
+    record.valid = 0;
+    std::vector<net::Adapter> adapters;
+    if (!system.adapters.list(adapters) || adapters.empty()) {
+        return ZRAI_ASSIGN_NO_ADAPTER;
+    }
+    for (const net::Adapter &a : adapters) {
+        if (a.type == net::kTypeEthernet && a.index == record.interfaceIndex) {
+            refreshRecord(a, record);
+            return ZRAI_ASSIGN_DONE;
+        }
+    }
+    return ZRAI_ASSIGN_ADAPTER_GONE;
+}
+
+} // namespace
+
+std::string fieldText(const char *field, std::size_t width) {
+    return std::string(field, strnlen(field, width));
+}
+
+int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record,
+                       std::chrono::milliseconds renewLimit, HostSystem &system) {
+    if (record == nullptr) {
+        return ZRAI_ASSIGN_NO_ADAPTER;
+    }
+    // Only wired and wireless adapters can be given an address; anything else
+    // is refused rather than reported as done.
+    if (!typeCanBeAddressed(record->interfaceType)) {
+        return ZRAI_ASSIGN_FAILED;
+    }
+    if (staticForm != 0) {
+        return assignStatic(*record, system);
+    }
+    return assignDhcp(*record, renewLimit, system);
+}
+
+int32_t checkNetworkAlive(int32_t interfaceIndex, net::AdapterSource &adapters) {
+    std::vector<net::Adapter> list;
+    if (!adapters.list(list)) {
+        return 0;
+    }
+    for (const net::Adapter &a : list) {
+        if (a.type == net::kTypeEthernet && a.index == interfaceIndex && a.hasLink()) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace orvane::host

@@ -1,0 +1,36 @@
+// Host addressing behind the ZrAi exports, with the system's adapters,
+// programs and files passed in so that every result can be reached in tests.
+#ifndef ZRAI_HOST_ASSIGN_H
+#define ZRAI_HOST_ASSIGN_H
+
+#include "adapter_record.h"
+#include "orvane/net/adapter_list.h"
+#include "orvane/net/host_config.h"
+#include "orvane/net/program_runner.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace orvane::host {
+
+struct HostSystem {
+    net::AdapterSource &adapters;
+    net::ProgramRunner &runner;
+    const net::HostTools &tools;
+};
+
+inline constexpr std::chrono::milliseconds kDefaultRenewLimit{30000};
+
+int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record,
+                       std::chrono::milliseconds renewLimit, HostSystem &system);
+
+int32_t checkNetworkAlive(int32_t interfaceIndex, net::AdapterSource &adapters);
+
+// A record's text field up to its terminator or its width, whichever comes
+// first: the caller's buffer may lack the terminator.
+std::string fieldText(const char *field, std::size_t width);
+
+} // namespace orvane::host
+
+#endif

@@ -1,0 +1,311 @@
+#include "orvane/net/host_config.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::net {
+namespace {
+
+using std::chrono::milliseconds;
+
+// nmcli's own exit codes for "timed out" and "activation failed": both are
+// what a DHCP server that never answers looks like from outside.
+constexpr int kNmcliTimeout = 3;
+constexpr int kNmcliActivationFailed = 4;
+constexpr int kNmDeviceUnmanaged = 10;
+// dhclient -1 gives up with 2 when no lease came.
+constexpr int kDhclientNoLease = 2;
+constexpr milliseconds kProbeLimit{5000};
+
+bool isDotted(const std::string &text) {
+    in_addr a{};
+    return !text.empty() && ::inet_pton(AF_INET, text.c_str(), &a) == 1;
+}
+
+bool fileExists(const std::string &path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// In place rather than by rename: inside a network namespace the file is a
+// bind mount, which a rename would fail on.
+bool writeFileInPlace(const std::string &path, const std::string &content) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0;
+}
+
+bool staticValuesUsable(const StaticConfig &c) {
+    return isDotted(c.address) && prefixLength(c.mask) > 0 &&
+           (c.gateway.empty() || isDotted(c.gateway)) && (c.dns.empty() || isDotted(c.dns));
+}
+
+class NetworkManagerConfigurator final : public HostConfigurator {
+public:
+    NetworkManagerConfigurator(ProgramRunner &runner, const HostTools &tools)
+        : runner_(runner), tools_(tools) {}
+
+    BackendKind kind() const override { return BackendKind::NetworkManager; }
+
+    bool setStatic(const std::string &ifname, const StaticConfig &c) override {
+        if (!staticValuesUsable(c)) {
+            return false;
+        }
+        std::string cidr = c.address + "/" + std::to_string(prefixLength(c.mask));
+        return runner_
+            .run({tools_.nmcli, "device", "modify", ifname, "ipv4.method", "manual",
+                  "ipv4.addresses", cidr, "ipv4.gateway", c.gateway, "ipv4.dns", c.dns},
+                 tools_.commandLimit)
+            .succeeded();
+    }
+
+    bool setDhcp(const std::string &ifname) override {
+        return runner_
+            .run({tools_.nmcli, "device", "modify", ifname, "ipv4.method", "auto", "ipv4.addresses",
+                  "", "ipv4.gateway", "", "ipv4.dns", ""},
+                 tools_.commandLimit)
+            .succeeded();
+    }
+
+    RenewOutcome renew(const std::string &ifname, milliseconds limit) override {
+        std::string seconds = std::to_string((limit.count() + 999) / 1000);
+        runner_.run({tools_.nmcli, "--wait", seconds, "device", "disconnect", ifname},
+                    tools_.commandLimit);
+        // nmcli times itself out; our own limit is the backstop a second later.
+        RunResult r = runner_.run({tools_.nmcli, "--wait", seconds, "device", "connect", ifname},
+                                  limit + milliseconds(1000));
+        if (r.succeeded()) {
+            return RenewOutcome::Done;
+        }
+        if (r.outcome == RunResult::Outcome::TimedOut ||
+            (r.outcome == RunResult::Outcome::Exited &&
+             (r.exitCode == kNmcliTimeout || r.exitCode == kNmcliActivationFailed))) {
+            return RenewOutcome::TimedOut;
+        }
+        return RenewOutcome::Failed;
+    }
+
+private:
+    ProgramRunner &runner_;
+    const HostTools &tools_;
+};
+
+class IpRouteConfigurator final : public HostConfigurator {
+public:
+    IpRouteConfigurator(ProgramRunner &runner, const HostTools &tools)
+        : runner_(runner), tools_(tools) {}
+
+    BackendKind kind() const override { return BackendKind::IpRoute; }
+
+    bool setStatic(const std::string &ifname, const StaticConfig &c) override {
+        if (!staticValuesUsable(c)) {
+            return false;
+        }
+        // A DHCP client left running would put its lease back at the next renewal.
+        stopDhcpClients(ifname);
+        std::string cidr = c.address + "/" + std::to_string(prefixLength(c.mask));
+        if (!ip({"-4", "addr", "flush", "dev", ifname}) ||
+            !ip({"addr", "add", cidr, "dev", ifname}) ||
+            !ip({"link", "set", "dev", ifname, "up"})) {
+            return false;
+        }
+        if (!c.gateway.empty() &&
+            !ip({"route", "replace", "default", "via", c.gateway, "dev", ifname})) {
+            return false;
+        }
+        return c.dns.empty() || setDns(ifname, c.dns);
+    }
+
+    bool setDhcp(const std::string &ifname) override {
+        return ip({"-4", "addr", "flush", "dev", ifname}) &&
+               ip({"link", "set", "dev", ifname, "up"});
+    }
+
+    RenewOutcome renew(const std::string &ifname, milliseconds limit) override {
+        if (!tools_.dhclient.empty()) {
+            std::vector<std::string> files = dhclientFiles(ifname);
+            // The release also ends a dhclient left running for this adapter.
+            run(withArgs({tools_.dhclient, "-r"}, files, ifname), tools_.commandLimit);
+            RunResult r = run(withArgs({tools_.dhclient, "-1"}, files, ifname), limit);
+            if (r.succeeded()) {
+                return RenewOutcome::Done;
+            }
+            if (r.outcome == RunResult::Outcome::TimedOut ||
+                (r.outcome == RunResult::Outcome::Exited && r.exitCode == kDhclientNoLease)) {
+                return RenewOutcome::TimedOut;
+            }
+            return RenewOutcome::Failed;
+        }
+        if (!tools_.busybox.empty() && !tools_.udhcpcScript.empty()) {
+            stopDhcpClients(ifname);
+            // -n: give up instead of going to the background without a lease.
+            RunResult r = run({tools_.busybox, "udhcpc", "-i", ifname, "-n", "-q", "-t", "1000",
+                               "-T", "1", "-s", tools_.udhcpcScript, "-p", udhcpcPidFile(ifname)},
+                              limit);
+            if (r.succeeded()) {
+                return RenewOutcome::Done;
+            }
+            if (r.outcome == RunResult::Outcome::TimedOut ||
+                r.outcome == RunResult::Outcome::Exited) {
+                return RenewOutcome::TimedOut;
+            }
+        }
+        return RenewOutcome::Failed;
+    }
+
+private:
+    RunResult run(std::vector<std::string> argv, milliseconds limit) {
+        if (tools_.elevate && !tools_.pkexec.empty()) {
+            argv.insert(argv.begin(), tools_.pkexec);
+        }
+        return runner_.run(argv, limit);
+    }
+
+    bool ip(std::vector<std::string> args) {
+        args.insert(args.begin(), tools_.ip);
+        return run(std::move(args), tools_.commandLimit).succeeded();
+    }
+
+    // The per-interface files follow the system's own ifupdown naming, so a
+    // release here also ends the client the system started for the adapter.
+    std::vector<std::string> dhclientFiles(const std::string &ifname) const {
+        return {"-pf", tools_.dhclientPidDir + "/dhclient." + ifname + ".pid", "-lf",
+                tools_.dhclientLeaseDir + "/dhclient." + ifname + ".leases"};
+    }
+
+    static std::vector<std::string> withArgs(std::vector<std::string> head,
+                                             const std::vector<std::string> &files,
+                                             const std::string &ifname) {
+        head.insert(head.end(), files.begin(), files.end());
+        head.push_back(ifname);
+        return head;
+    }
+
+    std::string udhcpcPidFile(const std::string &ifname) const {
+        return tools_.dhclientPidDir + "/udhcpc." + ifname + ".pid";
+    }
+
+    void stopDhcpClients(const std::string &ifname) {
+        std::vector<std::string> files = dhclientFiles(ifname);
+        if (!tools_.dhclient.empty() && fileExists(files[1])) {
+            // -x stops the client without giving the lease back first.
+            run(withArgs({tools_.dhclient, "-x"}, files, ifname), tools_.commandLimit);
+        }
+        std::string pidText = readFile(udhcpcPidFile(ifname));
+        int pid = std::atoi(pidText.c_str());
+        if (pid > 1) {
+            ::kill(pid, SIGTERM);
+        }
+    }
+
+    bool setDns(const std::string &ifname, const std::string &server) {
+        // With systemd-resolved the stub file is what resolv.conf points at, and
+        // the server belongs to the link, not to the file.
+        if (!tools_.resolvectl.empty() && fileExists(tools_.resolvedStub)) {
+            char target[4096];
+            ssize_t n = ::readlink(tools_.resolvConf.c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, static_cast<std::size_t>(n)).find("systemd/resolve") !=
+                             std::string::npos) {
+                return run({tools_.resolvectl, "dns", ifname, server}, tools_.commandLimit)
+                    .succeeded();
+            }
+        }
+        return writeFileInPlace(tools_.resolvConf,
+                                resolvConfWithServer(readFile(tools_.resolvConf), server));
+    }
+
+    ProgramRunner &runner_;
+    const HostTools &tools_;
+};
+
+} // namespace
+
+int prefixLength(const std::string &mask) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, mask.c_str(), &a) != 1) {
+        return -1;
+    }
+    uint32_t m = ntohl(a.s_addr);
+    int prefix = 0;
+    while (prefix < 32 && (m & (0x80000000U >> prefix)) != 0) {
+        ++prefix;
+    }
+    uint32_t expected = prefix == 0 ? 0 : ~((prefix == 32 ? 0U : (0xFFFFFFFFU >> prefix)));
+    return m == expected ? prefix : -1;
+}
+
+std::string resolvConfWithServer(const std::string &current, const std::string &server) {
+    std::istringstream in(current);
+    std::string out = "nameserver " + server + "\n";
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line.compare(first, 10, "nameserver") == 0) {
+            continue;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+HostTools systemHostTools() {
+    HostTools t;
+    t.nmcli = findProgram("nmcli");
+    t.ip = findProgram("ip");
+    t.dhclient = findProgram("dhclient");
+    t.busybox = findProgram("busybox");
+    for (const char *script : {"/usr/share/udhcpc/default.script", "/etc/udhcpc/default.script"}) {
+        if (fileExists(script)) {
+            t.udhcpcScript = script;
+            break;
+        }
+    }
+    t.resolvectl = findProgram("resolvectl");
+    t.pkexec = findProgram("pkexec");
+    t.elevate = ::geteuid() != 0;
+    return t;
+}
+
+std::unique_ptr<HostConfigurator> chooseConfigurator(ProgramRunner &runner, const HostTools &tools,
+                                                     const std::string &ifname) {
+    if (!tools.nmcli.empty()) {
+        RunResult r = runner.run(
+            {tools.nmcli, "-t", "-f", "GENERAL.STATE", "device", "show", ifname}, kProbeLimit);
+        // "GENERAL.STATE:100 (connected)"; NetworkManager not running or not
+        // knowing the device fails the command.
+        std::size_t colon = r.output.find(':');
+        if (r.succeeded() && colon != std::string::npos &&
+            std::atoi(r.output.c_str() + colon + 1) != kNmDeviceUnmanaged) {
+            return std::make_unique<NetworkManagerConfigurator>(runner, tools);
+        }
+    }
+    if (!tools.ip.empty()) {
+        return std::make_unique<IpRouteConfigurator>(runner, tools);
+    }
+    return nullptr;
+}
+
+} // namespace orvane::net

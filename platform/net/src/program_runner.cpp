@@ -1,0 +1,179 @@
+#include "orvane/net/program_runner.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace orvane::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kOutputLimit = 64 * 1024;
+constexpr std::chrono::milliseconds kTermGrace{1000};
+
+int exitCodeOf(int status) {
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return -1;
+}
+
+// Waits for pid until the deadline, reading its output meanwhile; true when it ended.
+bool waitUntil(pid_t pid, int &outFd, Clock::time_point deadline, std::string &output,
+               int &status) {
+    for (;;) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return true;
+        }
+        if (done < 0 && errno != EINTR) {
+            status = 0;
+            return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        // The pipe wakes us for output; the short cap notices an exit without output.
+        int slice = static_cast<int>(left.count() < 20 ? left.count() : 20);
+        if (outFd >= 0) {
+            pollfd p{outFd, POLLIN, 0};
+            if (::poll(&p, 1, slice) > 0) {
+                char buffer[4096];
+                ssize_t got = ::read(outFd, buffer, sizeof buffer);
+                if (got > 0 && output.size() < kOutputLimit) {
+                    output.append(buffer, static_cast<std::size_t>(got));
+                    if (output.size() > kOutputLimit) {
+                        output.resize(kOutputLimit);
+                    }
+                } else if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+                    // End of output (a daemon may keep running without our pipe): stop polling it.
+                    ::close(outFd);
+                    outFd = -1;
+                }
+            }
+        } else {
+            ::poll(nullptr, 0, slice);
+        }
+    }
+}
+
+class SystemProgramRunner final : public ProgramRunner {
+public:
+    RunResult run(const std::vector<std::string> &argv, std::chrono::milliseconds limit) override {
+        RunResult result;
+        if (argv.empty() || argv[0].empty()) {
+            return result;
+        }
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+            return result;
+        }
+        std::vector<char *> args;
+        args.reserve(argv.size() + 1);
+        for (const std::string &a : argv) {
+            args.push_back(const_cast<char *>(a.c_str()));
+        }
+        args.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // A DHCP client stays behind as a daemon; it must not hold our sockets open.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        pid_t pid = -1;
+        int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        if (rc != 0) {
+            ::close(pipeFds[0]);
+            return result;
+        }
+
+        int status = 0;
+        int outFd = pipeFds[0]; // closed by waitUntil at the end of output
+        bool ended = waitUntil(pid, outFd, Clock::now() + limit, result.output, status);
+        if (!ended) {
+            ::kill(pid, SIGTERM);
+            int noOutput = -1;
+            if (!waitUntil(pid, noOutput, Clock::now() + kTermGrace, result.output, status)) {
+                ::kill(pid, SIGKILL);
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+            }
+            result.outcome = RunResult::Outcome::TimedOut;
+        } else {
+            // Whatever is still buffered in the pipe belongs to the answer.
+            if (outFd >= 0) {
+                int flags = fcntl(outFd, F_GETFL);
+                fcntl(outFd, F_SETFL, flags | O_NONBLOCK);
+                char buffer[4096];
+                ssize_t got;
+                while (result.output.size() < kOutputLimit &&
+                       (got = ::read(outFd, buffer, sizeof buffer)) > 0) {
+                    result.output.append(buffer, static_cast<std::size_t>(got));
+                }
+            }
+            result.outcome = RunResult::Outcome::Exited;
+            result.exitCode = exitCodeOf(status);
+        }
+        if (outFd >= 0) {
+            ::close(outFd);
+        }
+        return result;
+    }
+};
+
+bool isExecutable(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+std::unique_ptr<ProgramRunner> makeSystemProgramRunner() {
+    return std::make_unique<SystemProgramRunner>();
+}
+
+std::string findProgram(const std::string &name) {
+    if (name.empty() || name.find('/') != std::string::npos) {
+        return {};
+    }
+    std::string dirs;
+    if (const char *path = std::getenv("PATH")) {
+        dirs = path;
+    }
+    dirs += ":/usr/local/sbin:/usr/sbin:/sbin:/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && dir.front() == '/') {
+            std::string candidate = dir + "/" + name;
+            if (isExecutable(candidate)) {
+                return candidate;
+            }
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace orvane::net
