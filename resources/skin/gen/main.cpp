@@ -1,0 +1,112 @@
+// Generates the pictures of one language pack from its string table:
+//   orvane_skin_gen --strings <lang>.txt --out <dir> [--strict]
+// writes <dir>/QVPNG/<id>.png, QVGIF/<id>.gif, ICON/<id>.png and contact-sheet.png.
+// Problems (missing texts, texts that do not fit) are warnings, or errors with --strict.
+#include "contact_sheet.h"
+#include "picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &data) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size() && f.flush();
+}
+
+int usage() {
+    std::fputs("usage: orvane_skin_gen --strings FILE --out DIR [--title TEXT] [--strict]\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    QString stringsPath, outDir, title;
+    bool strict = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--strings") && i + 1 < args.size())
+            stringsPath = args[++i];
+        else if (a == QLatin1String("--out") && i + 1 < args.size())
+            outDir = args[++i];
+        else if (a == QLatin1String("--title") && i + 1 < args.size())
+            title = args[++i];
+        else if (a == QLatin1String("--strict"))
+            strict = true;
+        else
+            return usage();
+    }
+    if (stringsPath.isEmpty() || outDir.isEmpty())
+        return usage();
+
+    skin::StringTable strings;
+    QString error;
+    if (!strings.load(stringsPath, &error)) {
+        std::fprintf(stderr, "orvane_skin_gen: cannot read %s: %s\n", qPrintable(stringsPath),
+                     qPrintable(error));
+        return 1;
+    }
+    QDir dir(outDir);
+    for (skin::Kind k : {skin::Kind::Png, skin::Kind::Gif, skin::Kind::Icon}) {
+        if (!dir.mkpath(skin::folderFor(k))) {
+            std::fprintf(stderr, "orvane_skin_gen: cannot create %s\n",
+                         qPrintable(dir.filePath(skin::folderFor(k))));
+            return 1;
+        }
+    }
+
+    QStringList problems;
+    skin::Context ctx(strings, &problems);
+    std::vector<skin::SheetEntry> sheet;
+    bool ok = true;
+    for (const skin::Picture &pic : skin::catalogue()) {
+        ctx.currentPicture = pic.id;
+        const QString path = dir.filePath(QStringLiteral("%1/%2.%3")
+                                              .arg(skin::folderFor(pic.kind))
+                                              .arg(pic.id)
+                                              .arg(pic.kind == skin::Kind::Gif ? "gif" : "png"));
+        if (pic.kind == skin::Kind::Gif) {
+            std::vector<QImage> frames;
+            const QByteArray gif = pic.gif(ctx, &frames);
+            if (gif.isEmpty() || !writeFile(path, gif)) {
+                std::fprintf(stderr, "orvane_skin_gen: cannot write %s\n", qPrintable(path));
+                ok = false;
+                continue;
+            }
+            for (std::size_t i = 0; i < frames.size(); i += 4)
+                sheet.push_back({pic.id, pic.group, frames[i],
+                                 QStringLiteral("frame %1/%2").arg(i + 1).arg(frames.size())});
+            continue;
+        }
+        const QImage img = pic.draw(ctx);
+        if (img.isNull() || !img.save(path, "PNG")) {
+            std::fprintf(stderr, "orvane_skin_gen: cannot write %s\n", qPrintable(path));
+            ok = false;
+            continue;
+        }
+        sheet.push_back({pic.id, pic.group, img, {}});
+    }
+
+    const QImage contact = skin::contactSheet(title.isEmpty() ? stringsPath : title, sheet);
+    if (!contact.save(dir.filePath(QStringLiteral("contact-sheet.png")), "PNG")) {
+        std::fprintf(stderr, "orvane_skin_gen: cannot write the contact sheet\n");
+        ok = false;
+    }
+    for (const QString &p : problems)
+        std::fprintf(stderr, "orvane_skin_gen: %s: %s %s\n", strict ? "error" : "warning",
+                     qPrintable(QFileInfo(stringsPath).fileName()), qPrintable(p));
+    if (!ok || (strict && !problems.isEmpty()))
+        return 1;
+    return 0;
+}

@@ -1,0 +1,411 @@
+// Page pictures: each carries its page's title and explanation at the top and a
+// line drawing in the part of the page that its controls leave free.
+#include "kit.h"
+#include "picture.h"
+#include "text_ids.h"
+
+namespace skin {
+
+namespace {
+
+constexpr QSize kPageSize(600, 424);
+const QRectF kTitleBox(24, 16, 552, 30);
+const QRectF kBodyBox(24, 50, 552, 52);
+// Controls sit inside x 24..330, y 110..400; the drawing keeps to the right of them.
+const QRectF kSideArea(346, 112, 234, 290);
+const QRectF kWideArea(24, 112, 552, 290);
+
+using Art = std::function<void(QPainter &, const QRectF &)>;
+
+QImage page(const Context &ctx, text::Heading heading, bool withControls, const Art &art) {
+    QImage img(kPageSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (!drawText(p, kTitleBox, ctx.text(heading.title), {20, true, colour::accent}))
+        ctx.problem(QStringLiteral("title %1 does not fit").arg(heading.title));
+    if (!drawText(p, kBodyBox, ctx.text(heading.body), {13, false, colour::ink}))
+        ctx.problem(QStringLiteral("explanation %1 does not fit").arg(heading.body));
+    art(p, withControls ? kSideArea : kWideArea);
+    return img;
+}
+
+QRectF centred(const QRectF &area, qreal w, qreal h, qreal dy = 0) {
+    return QRectF(area.center().x() - w / 2, area.center().y() - h / 2 + dy, w, h);
+}
+
+// Guidance scenes, drawn across the whole width.
+
+void lanScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, QPointF(a.left() + 130, a.center().y() + 10), 120);
+    const QRectF pc(a.left() + 50, a.top() + 70, 160, 130);
+    drawPc(p, pc);
+    const QRectF router(a.left() + 290, a.top() + 60, 250, 110);
+    const RouterBack back = drawRouterBack(p, router, Port::Lan);
+    const QPointF from = pcPort(pc);
+    drawCable(p, from, back.lan[0] + QPointF(0, 20), colour::accent, 90);
+    drawPlug(p, back.lan[0] + QPointF(0, 20), 180);
+    drawArrow(p, back.lan[0] + QPointF(40, 80), back.lan[0] + QPointF(10, 34));
+}
+
+void wanScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, QPointF(a.right() - 110, a.center().y() + 10), 110);
+    const QRectF router(a.left() + 20, a.top() + 60, 250, 110);
+    const RouterBack back = drawRouterBack(p, router, Port::Wan);
+    const QRectF modem(a.right() - 170, a.top() + 90, 120, 80);
+    drawModem(p, modem);
+    drawWallSocket(p, QRectF(a.right() - 70, a.bottom() - 70, 44, 56));
+    drawCable(p, modemPort(modem), QPointF(a.right() - 48, a.bottom() - 40), colour::muted, 40);
+    drawCable(p, back.wan + QPointF(0, 20), modemPort(modem), colour::accent, 110);
+    drawPlug(p, back.wan + QPointF(0, 20), 180);
+    drawPlug(p, modemPort(modem) + QPointF(0, 20), 180);
+    drawArrow(p, back.wan + QPointF(-40, 80), back.wan + QPointF(-10, 34));
+}
+
+void powerScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, QPointF(a.left() + 160, a.center().y()), 120);
+    const QRectF router(a.left() + 40, a.top() + 60, 250, 110);
+    const RouterBack back = drawRouterBack(p, router, Port::Power);
+    const QRectF adapter(a.right() - 190, a.top() + 190, 90, 60);
+    drawPowerAdapter(p, adapter);
+    drawWallSocket(p, QRectF(a.right() - 80, a.top() + 180, 54, 80));
+    drawCable(p, back.power + QPointF(0, 14), QPointF(adapter.left(), adapter.center().y()),
+              colour::accent, 70);
+    drawArrow(p, back.power + QPointF(-30, 70), back.power + QPointF(-6, 24));
+    drawPowerSymbol(p, QPointF(a.right() - 60, a.top() + 70), 24, colour::success, 4);
+}
+
+void lightsScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 140);
+    drawRouterFront(p, centred(a, 380, 160, 0), RouterLights{});
+}
+
+void welcomeScene(QPainter &p, const QRectF &a) {
+    const qreal s = std::min(a.width(), a.height());
+    drawBackdrop(p, a.center(), s / 2 - 4);
+    const QRectF router = centred(a, s * 0.78, s * 0.34, s * 0.12);
+    drawRouterFront(p, router, RouterLights{});
+    drawWaves(p, QPointF(router.center().x(), router.top() - 4), s * 0.2, 3, colour::accent);
+    drawGlobe(p, QPointF(a.center().x() + s * 0.3, a.center().y() - s * 0.3), s * 0.1);
+}
+
+// Check and submit scenes, beside the progress lines.
+
+void linkScene(QPainter &p, const QRectF &a, Badge badge, bool cabled) {
+    drawBackdrop(p, a.center(), 112);
+    const QRectF pc(a.center().x() - 60, a.top() + 20, 110, 90);
+    drawPc(p, pc);
+    const QRectF router(a.center().x() - 80, a.bottom() - 110, 160, 72);
+    const RouterBack back = drawRouterBack(p, router, Port::None);
+    const QPointF port = pcPort(pc) + QPointF(0, 4);
+    if (cabled) {
+        drawCable(p, port, back.lan[0] + QPointF(0, 18), colour::accent, 60);
+        drawPlug(p, back.lan[0] + QPointF(0, 18), 180);
+    } else {
+        drawCable(p, port, port + QPointF(34, 40), colour::pending, 20);
+        drawPlug(p, port + QPointF(34, 40), 200);
+    }
+    drawBadge(p, QPointF(a.right() - 34, a.center().y() - 6), 24, badge);
+}
+
+void submitScene(QPainter &p, const QRectF &a, Badge badge) {
+    drawBackdrop(p, a.center(), 112);
+    const QRectF router = centred(a, 200, 90, 20);
+    drawRouterFront(p, router, RouterLights{true, true, badge != Badge::Failure, 1});
+    drawDocument(p, QRectF(a.center().x() - 30, a.top() + 24, 60, 74), 2);
+    drawBadge(p, QPointF(a.right() - 38, a.top() + 50), 24, badge);
+}
+
+// Settings scenes.
+
+void internetOverRouter(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    drawCloud(p, QRectF(a.center().x() - 70, a.top() + 12, 140, 80));
+    const QRectF router(a.center().x() - 90, a.bottom() - 96, 180, 76);
+    drawRouterFront(p, router, RouterLights{});
+}
+
+void dynamicScene(QPainter &p, const QRectF &a) {
+    internetOverRouter(p, a);
+    const qreal x = a.center().x();
+    drawArrow(p, QPointF(x - 16, a.top() + 104), QPointF(x - 16, a.top() + 168));
+    drawArrow(p, QPointF(x + 16, a.top() + 168), QPointF(x + 16, a.top() + 104));
+}
+
+void addressCard(QPainter &p, const QRectF &r) {
+    drawCard(p, r);
+    p.save();
+    p.setFont(skinFont(13, true));
+    p.setPen(colour::ink);
+    const char *rows[] = {"203.0.113.24", "255.255.255.0", "203.0.113.1"};
+    const qreal rowH = (r.height() - 28) / 3;
+    for (int i = 0; i < 3; ++i)
+        p.drawText(QRectF(r.left() + 12, r.top() + 22 + rowH * i, r.width() - 24, rowH),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(rows[i]));
+    p.restore();
+}
+
+void loginCard(QPainter &p, const QRectF &r) {
+    drawCard(p, r);
+    drawPerson(p, QRectF(r.left() + 14, r.top() + 28, 30, 32), colour::accent);
+    p.save();
+    p.setPen(strokePen(colour::accentSoft, 5));
+    p.drawLine(QPointF(r.left() + 56, r.top() + 44), QPointF(r.right() - 16, r.top() + 44));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accent);
+    for (int i = 0; i < 6; ++i)
+        p.drawEllipse(QPointF(r.left() + 62 + i * 14, r.bottom() - 24), 4, 4);
+    p.restore();
+    drawKey(p, QRectF(r.left() + 12, r.bottom() - 36, 34, 24), colour::accent);
+}
+
+void staticScene(QPainter &p, const QRectF &a) {
+    internetOverRouter(p, a);
+    addressCard(p, QRectF(a.center().x() - 70, a.top() + 96, 140, 92));
+}
+
+void pppoeScene(QPainter &p, const QRectF &a) {
+    internetOverRouter(p, a);
+    loginCard(p, QRectF(a.center().x() - 80, a.top() + 98, 160, 90));
+}
+
+void loginScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    loginCard(p, centred(a, 180, 110, -30));
+    drawShield(p, QRectF(a.center().x() + 40, a.center().y() + 40, 54, 64), colour::accent, true);
+}
+
+void staticParamsScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    addressCard(p, centred(a, 170, 110, -30));
+    drawGlobe(p, QPointF(a.center().x() + 60, a.center().y() + 76), 30);
+}
+
+void macScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    const QRectF pc(a.center().x() - 55, a.top() + 24, 110, 90);
+    drawPc(p, pc);
+    const QRectF router(a.center().x() - 80, a.bottom() - 96, 160, 72);
+    drawRouterFront(p, router, RouterLights{});
+    drawArrow(p, QPointF(a.center().x(), pc.bottom() + 8),
+              QPointF(a.center().x(), router.top() - 10));
+    p.save();
+    const QRectF tag(a.center().x() + 8, pc.bottom() + 6, 104, 26);
+    p.setPen(strokePen(colour::accent, 1.5));
+    p.setBrush(colour::white);
+    p.drawRoundedRect(tag, 6, 6);
+    p.setFont(skinFont(12, true));
+    p.setPen(colour::ink);
+    p.drawText(tag, Qt::AlignCenter, QStringLiteral("00-1A-2B-3C"));
+    p.restore();
+}
+
+void dslBase(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    const QRectF socket(a.center().x() - 22, a.top() + 18, 44, 56);
+    drawWallSocket(p, socket);
+    const QRectF router(a.center().x() - 90, a.bottom() - 96, 180, 76);
+    drawRouterFront(p, router, RouterLights{});
+    drawCable(p, QPointF(socket.center().x(), socket.bottom() - 10),
+              QPointF(router.right() - 30, router.top() + 28), colour::accent, 60);
+}
+
+void dslScene(QPainter &p, const QRectF &a) {
+    dslBase(p, a);
+    drawArrow(p, QPointF(a.center().x() - 40, a.top() + 120),
+              QPointF(a.center().x() - 40, a.top() + 168));
+}
+
+void dslIpScene(QPainter &p, const QRectF &a) {
+    dslBase(p, a);
+    addressCard(p, QRectF(a.center().x() - 90, a.top() + 90, 130, 86));
+}
+
+void dslPppScene(QPainter &p, const QRectF &a) {
+    dslBase(p, a);
+    loginCard(p, QRectF(a.center().x() - 96, a.top() + 92, 150, 86));
+}
+
+void ssidScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    const QRectF router(a.center().x() - 90, a.bottom() - 100, 180, 76);
+    drawRouterFront(p, router, RouterLights{});
+    drawWaves(p, QPointF(a.center().x(), router.top() - 6), 70, 3, colour::accent);
+    p.save();
+    const QRectF tag(a.center().x() - 70, a.top() + 20, 140, 34);
+    p.setPen(strokePen(colour::accent, 2));
+    p.setBrush(colour::white);
+    p.drawRoundedRect(tag, 17, 17);
+    p.setPen(strokePen(colour::accentSoft, 6));
+    p.drawLine(QPointF(tag.left() + 22, tag.center().y()),
+               QPointF(tag.right() - 22, tag.center().y()));
+    p.restore();
+}
+
+void securityScene(QPainter &p, const QRectF &a, int level) {
+    drawBackdrop(p, a.center(), 112);
+    drawWaves(p, QPointF(a.center().x(), a.bottom() - 30), 64, 3,
+              level == 0 ? colour::pending : colour::accent);
+    const QRectF lock(a.center().x() - 40, a.top() + 36, 80, 100);
+    if (level == 2) {
+        drawShield(p, QRectF(a.center().x() - 52, a.top() + 20, 104, 124), colour::success, false);
+        drawPadlock(p, QRectF(a.center().x() - 26, a.top() + 50, 52, 64), true, colour::white);
+    } else {
+        drawPadlock(p, lock, level == 1, level == 0 ? colour::pending : colour::accent);
+    }
+}
+
+void summaryScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    drawDocument(p, centred(a, 130, 170, 0), 4);
+}
+
+void qssScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, QPointF(a.center().x(), a.center().y() + 10), 140);
+    const QRectF router = centred(a, 320, 130, 30);
+    drawRouterFront(p, router, RouterLights{});
+    const QPointF button(router.right() - 40, router.bottom() - 26);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accentSoft);
+    p.drawEllipse(button, 16, 16);
+    p.setPen(strokePen());
+    p.setBrush(colour::white);
+    p.drawEllipse(button, 9, 9);
+    p.restore();
+    drawArrow(p, button + QPointF(70, 50), button + QPointF(18, 14));
+    drawShield(p, QRectF(router.center().x() - 30, a.top() + 4, 60, 72), colour::success, true);
+}
+
+} // namespace
+
+void addPagePictures(std::vector<Picture> &out) {
+    using text::Heading;
+    auto add = [&out](int id, const QString &group, Heading h, bool controls, Art art) {
+        out.push_back({id,
+                       Kind::Png,
+                       group,
+                       [h, controls, art](const Context &c) { return page(c, h, controls, art); },
+                       {}});
+    };
+    const QString guide = QStringLiteral("Welcome and guidance");
+    const QString detect = QStringLiteral("Adapter and network check");
+    const QString wan = QStringLiteral("Connection");
+    const QString dsl = QStringLiteral("DSL");
+    const QString wireless = QStringLiteral("Wireless");
+    const QString apply = QStringLiteral("Summary, submit, finish");
+
+    // The welcome picture names the language list, whose own label stays hidden.
+    out.push_back({395,
+                   Kind::Png,
+                   guide,
+                   [](const Context &c) {
+                       QImage img = page(c, text::kWelcome, true, welcomeScene);
+                       QPainter p(&img);
+                       p.setRenderHint(QPainter::TextAntialiasing);
+                       const QRect list = c.rect(10075, QRect(24, 150, 250, 24));
+                       const QRectF box(list.left(), list.top() - 28, 306 - list.left() + 24, 24);
+                       if (!drawText(p, box, c.text(text::kLanguageLabel),
+                                     {13, true, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
+                           c.problem(QStringLiteral("language label does not fit"));
+                       return img;
+                   },
+                   {}});
+    add(10242, guide, text::kWelcome, false, welcomeScene);
+    add(396, guide, text::kLanCable, false, lanScene);
+    add(397, guide, text::kWanCable, false, wanScene);
+    add(399, guide, text::kPowerOn, false, powerScene);
+    add(456, guide, text::kLights, false, lightsScene);
+
+    add(461, detect, text::kAdapter, true,
+        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Info, true); });
+    add(473, detect, text::kNoAdapter, true,
+        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Failure, false); });
+    add(398, detect, text::kCheckBusy, true,
+        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Busy, true); });
+    add(467, detect, text::kCheckDone, true,
+        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Success, true); });
+    add(466, detect, text::kCheckFailed, true,
+        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Failure, true); });
+
+    add(475, wan, text::kDynamicIp, true, dynamicScene);
+    add(474, wan, text::kStaticIp, true, staticScene);
+    add(476, wan, text::kPppoe, true, pppoeScene);
+    add(463, wan, text::kStaticParams, true, staticParamsScene);
+    add(462, wan, text::kPppoeParams, true, loginScene);
+    add(460, wan, text::kMacClone, true, macScene);
+
+    add(10244, dsl, text::kDslCircuit, true, dslScene);
+    for (int id : {10250, 10251, 10254})
+        add(id, dsl, text::kDslIp, true, dslIpScene);
+    for (int id : {10252, 10253, 10255, 10256})
+        add(id, dsl, text::kDslPpp, true, dslPppScene);
+
+    // The SSID page has no label of its own: its picture names the field.
+    out.push_back({483,
+                   Kind::Png,
+                   wireless,
+                   [](const Context &c) {
+                       QImage img = page(c, text::kSsid, true, ssidScene);
+                       QPainter p(&img);
+                       p.setRenderHint(QPainter::TextAntialiasing);
+                       const QRect field = c.rect(10055, QRect(24, 150, 250, 24));
+                       const QRectF box(field.left(), field.top() - 28, 330 - field.left(), 24);
+                       if (!drawText(p, box, c.text(text::kSsidLabel),
+                                     {13, true, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
+                           c.problem(QStringLiteral("SSID label does not fit"));
+                       return img;
+                   },
+                   {}});
+    add(455, wireless, text::kSecurityNone, true,
+        [](QPainter &p, const QRectF &a) { securityScene(p, a, 0); });
+    add(454, wireless, text::kSecurityWep, true,
+        [](QPainter &p, const QRectF &a) { securityScene(p, a, 1); });
+    add(453, wireless, text::kSecurityWpa, true,
+        [](QPainter &p, const QRectF &a) { securityScene(p, a, 2); });
+    add(482, wireless, text::kQss, false, qssScene);
+
+    add(457, apply, text::kSummary, true, summaryScene);
+    add(458, apply, text::kSubmitBusy, true,
+        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Busy); });
+    add(452, apply, text::kSubmitDone, true,
+        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Success); });
+    add(470, apply, text::kSubmitFailed, true,
+        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Failure); });
+
+    // The finish link is an invisible hot area: the picture shows the address
+    // exactly where the link lies.
+    out.push_back(
+        {464,
+         Kind::Png,
+         apply,
+         [](const Context &c) {
+             QImage img = page(c, text::kFinishPage, true, [](QPainter &p, const QRectF &a) {
+                 drawBackdrop(p, a.center(), 112);
+                 drawGlobe(p, QPointF(a.center().x() - 20, a.center().y() + 20), 56);
+                 drawBadge(p, QPointF(a.center().x() + 50, a.center().y() - 46), 34,
+                           Badge::Success);
+             });
+             QPainter p(&img);
+             p.setRenderHint(QPainter::TextAntialiasing);
+             const QRect link = c.rect(10041, QRect(65, 250, 165, 16));
+             const QRectF caption(24, link.top() - 48, 306, 44);
+             if (!drawText(p, caption, c.text(text::kFinishAddressCaption),
+                           {13, false, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
+                 c.problem(QStringLiteral("finish caption does not fit"));
+             QFont f = skinFont(13, true);
+             f.setUnderline(true);
+             p.setFont(f);
+             p.setPen(colour::link);
+             const QString address = c.text(text::kRouterAddress);
+             if (QFontMetricsF(f).horizontalAdvance(address) > link.width() + 40)
+                 c.problem(QStringLiteral("router address wider than its link"));
+             p.drawText(QRectF(link.left(), link.top() - 4, 330 - link.left(), link.height() + 8),
+                        Qt::AlignLeft | Qt::AlignVCenter, address);
+             return img;
+         },
+         {}});
+}
+
+} // namespace skin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "string_table.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace skin {
+
+// What a picture may use while it is drawn: the language's strings and a place
+// to report texts that are missing or do not fit, so the build can fail loudly
+// instead of shipping a cut-off label.
+class Context {
+public:
+    Context(const StringTable &strings, QStringList *problems)
+        : strings_(strings), problems_(problems) {}
+
+    QString text(int id) const;
+    QRect rect(int id, const QRect &fallback) const { return strings_.rect(id, fallback); }
+    void problem(const QString &what) const;
+
+    int currentPicture = 0;
+
+private:
+    const StringTable &strings_;
+    QStringList *problems_;
+};
+
+enum class Kind { Png, Gif, Icon };
+
+struct Picture {
+    int id = 0;
+    Kind kind = Kind::Png;
+    QString group; // for the contact sheet
+    std::function<QImage(const Context &)> draw;
+    // Only for Kind::Gif: the encoded file and its frames for the contact sheet.
+    std::function<QByteArray(const Context &, std::vector<QImage> *frames)> gif;
+};
+
+// Every picture of a language pack, in contact-sheet order.
+std::vector<Picture> catalogue();
+
+// Parts of the catalogue, defined beside their drawings.
+void addFramePictures(std::vector<Picture> &out);
+void addPagePictures(std::vector<Picture> &out);
+
+QString folderFor(Kind kind);
+
+} // namespace skin
