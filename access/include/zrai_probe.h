@@ -22,10 +22,10 @@ extern "C" {
 
 /* Result codes of ChkConnectInetByPing. */
 enum {
-    PROBE_INET_REACHABLE = 0,  /* a host answered all four echo requests */
+    PROBE_INET_REACHABLE = 0, /* a host answered all four echo requests */
     PROBE_NO_NAME_RESOLVED = 1,
-    PROBE_HOST_UNCLEAN = 3,    /* a host answered, but not every exchange was clean */
-    PROBE_SOCKET_ERROR = 4,    /* bad handle, or a send or receive failed outright */
+    PROBE_HOST_UNCLEAN = 3, /* a host answered, but not every exchange was clean */
+    PROBE_SOCKET_ERROR = 4, /* bad handle, or a send or receive failed outright */
     PROBE_NO_LIST = 5,
     PROBE_NO_HOST_ANSWERED = 6,
     PROBE_NO_MEMORY = 7,

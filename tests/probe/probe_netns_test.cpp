@@ -1,0 +1,399 @@
+// The probe against peers on loopback, each case in namespaces of its own: the
+// kernel's own echo answers, a scripted ICMP responder that loses or garbles
+// one reply, and small web servers that answer, hang up or stay silent.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
+#include "http_fetch.h"
+#include "isolated_net.h"
+#include "url.h"
+#include "zrai_probe.h"
+
+using probe_test::NetSetup;
+using probe_test::runIsolated;
+
+namespace {
+
+const char *const kHosts = "127.0.0.2 alive.test\n"
+                           "127.0.0.3 quiet.test\n"
+                           "127.0.0.4 closed.test\n"
+                           "127.0.0.2 www.debian.org\n";
+
+DomainList listOf(const std::vector<std::string> &names) {
+    DomainList list{};
+    list.count = static_cast<int32_t>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::strncpy(list.names[i], names[i].c_str(), DOMAIN_NAME_SIZE - 1);
+    }
+    return list;
+}
+
+// Answers echo requests in place of the kernel (which is told to ignore them),
+// with the given request losing its reply or getting a stranger's identifier.
+struct ResponderScript {
+    bool enabled = false;
+    const char *onlyFor = nullptr; // answer only requests to this address
+    int loseRequest = 0;           // 1-based; 0 loses none
+    int foreignRequest = 0;        // 1-based; 0 garbles none
+};
+
+uint16_t wireChecksum(const uint8_t *bytes, size_t len) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < len; i += 2) {
+        sum += static_cast<uint32_t>(bytes[i] << 8) | (i + 1 < len ? bytes[i + 1] : 0u);
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return static_cast<uint16_t>(~sum);
+}
+
+class Responder {
+public:
+    explicit Responder(const ResponderScript &script) : script_(script) {
+        if (!script.enabled) {
+            return;
+        }
+        fd_ = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd_ >= 0) {
+            thread_ = std::thread([this] { run(); });
+        }
+    }
+    ~Responder() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool ready() const { return !script_.enabled || fd_ >= 0; }
+
+private:
+    void run() {
+        int seen = 0;
+        uint8_t buf[1500];
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                continue;
+            }
+            sockaddr_in from{};
+            socklen_t fromLen = sizeof from;
+            ssize_t got =
+                recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr *>(&from), &fromLen);
+            if (got < 28) {
+                continue;
+            }
+            size_t header = static_cast<size_t>(buf[0] & 0x0F) * 4;
+            if (static_cast<size_t>(got) < header + 8 || buf[header] != 8) {
+                continue; // not an echo request (our own replies come by too)
+            }
+            in_addr target{};
+            std::memcpy(&target, buf + 16, 4);
+            if (script_.onlyFor != nullptr && std::strcmp(inet_ntoa(target), script_.onlyFor)) {
+                continue;
+            }
+            ++seen;
+            if (seen == script_.loseRequest) {
+                continue;
+            }
+            uint8_t *icmp = buf + header;
+            size_t len = static_cast<size_t>(got) - header;
+            icmp[0] = 0; // echo reply
+            if (seen == script_.foreignRequest) {
+                icmp[4] ^= 0xFF;
+            }
+            icmp[2] = icmp[3] = 0;
+            uint16_t sum = wireChecksum(icmp, len);
+            icmp[2] = static_cast<uint8_t>(sum >> 8);
+            icmp[3] = static_cast<uint8_t>(sum & 0xFF);
+            sendto(fd_, icmp, len, 0, reinterpret_cast<sockaddr *>(&from), fromLen);
+        }
+    }
+
+    ResponderScript script_;
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Child exit codes beyond the probe's own results.
+constexpr int kWrongSocketForm = 201;
+
+struct PingCase {
+    const char *name;
+    std::vector<std::string> names;
+    bool ignoreEcho;
+    ResponderScript responder;
+    bool datagramSocket;
+    int expected;
+};
+
+class PingProbe : public testing::TestWithParam<PingCase> {};
+
+TEST_P(PingProbe, ResultCode) {
+    const PingCase &c = GetParam();
+    NetSetup setup{kHosts, c.ignoreEcho};
+    int code = runIsolated(setup, [&c] {
+        Responder responder(c.responder);
+        if (!responder.ready() || (c.datagramSocket && !probe_test::dropRawSockets())) {
+            return probe_test::kSetupFailed;
+        }
+        int32_t handle = -1;
+        if (ChkInitCheckInetByPing(&handle) != 1) {
+            return probe_test::kSetupFailed;
+        }
+        int type = 0;
+        socklen_t typeLen = sizeof type;
+        getsockopt(handle, SOL_SOCKET, SO_TYPE, &type, &typeLen);
+        if (type != (c.datagramSocket ? SOCK_DGRAM : SOCK_RAW)) {
+            return kWrongSocketForm;
+        }
+        DomainList list = listOf(c.names);
+        int32_t result = ChkConnectInetByPing(handle, &list);
+        ChkCleanCheckInetByPing(handle);
+        return static_cast<int>(result);
+    });
+    EXPECT_EQ(code, c.expected);
+}
+
+const ResponderScript kNoResponder{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PingProbe,
+    testing::Values(
+        PingCase{"HostAnswers", {"alive.test"}, false, kNoResponder, false, 0},
+        PingCase{"HostAnswersDatagramSocket", {"alive.test"}, false, kNoResponder, true, 0},
+        PingCase{"NoNameResolves", {"nowhere.test", "gone.test"}, false, kNoResponder, false, 1},
+        PingCase{"EchoDropped", {"alive.test"}, true, kNoResponder, false, 6},
+        PingCase{"OneOfFourRepliesLost",
+                 {"alive.test", "quiet.test"},
+                 true,
+                 ResponderScript{true, nullptr, 2, 0},
+                 false,
+                 3},
+        PingCase{"OneOfFourRepliesLostDatagramSocket",
+                 {"alive.test"},
+                 true,
+                 ResponderScript{true, nullptr, 4, 0},
+                 true,
+                 3},
+        PingCase{"ReplyWithStrangersIdentifier",
+                 {"alive.test"},
+                 true,
+                 ResponderScript{true, nullptr, 0, 3},
+                 false,
+                 3},
+        PingCase{"SilentHostThenAnsweringHost",
+                 {"nowhere.test", "quiet.test", "alive.test"},
+                 true,
+                 ResponderScript{true, "127.0.0.2", 0, 0},
+                 false,
+                 0}),
+    [](const testing::TestParamInfo<PingCase> &row) { return std::string(row.param.name); });
+
+TEST(PingProbe, DefaultListUsesOnlyItsFirstTwoNames) {
+    // The third default name answers here; the first two do not resolve.
+    int code = runIsolated(NetSetup{kHosts, false}, [] {
+        DomainList list{};
+        int32_t handle = -1;
+        if (ChkInitDomains(&list) != 1 || ChkInitCheckInetByPing(&handle) != 1) {
+            return probe_test::kSetupFailed;
+        }
+        int32_t result = ChkConnectInetByPing(handle, &list);
+        ChkCleanCheckInetByPing(handle);
+        return static_cast<int>(result);
+    });
+    EXPECT_EQ(code, PROBE_NO_NAME_RESOLVED);
+}
+
+TEST(PingProbe, RefusesMissingHandleOrList) {
+    DomainList list{};
+    EXPECT_EQ(ChkConnectInetByPing(-1, &list), PROBE_SOCKET_ERROR);
+    EXPECT_EQ(ChkConnectInetByPing(0, nullptr), PROBE_NO_LIST);
+    EXPECT_EQ(ChkCleanCheckInetByPing(-1), 1);
+    EXPECT_EQ(ChkInitDomains(nullptr), 0);
+    EXPECT_EQ(ChkInitCheckInetByPing(nullptr), 0);
+}
+
+enum class ServerMode { Page, HangUp, Silent };
+
+// A web server on 127.0.0.2 that records the request it was sent.
+class WebServer {
+public:
+    WebServer(ServerMode mode, uint16_t port) : mode_(mode) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.2", &at.sin_addr);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
+            listen(fd_, 4) != 0) {
+            return;
+        }
+        ready_ = true;
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~WebServer() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool ready() const { return ready_; }
+    std::string request() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            thread_.join();
+        }
+        return request_;
+    }
+
+private:
+    void serve() {
+        pollfd p{fd_, POLLIN, 0};
+        while (!stop_ && poll(&p, 1, 100) <= 0) {
+        }
+        if (stop_) {
+            return;
+        }
+        int conn = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conn < 0) {
+            return;
+        }
+        char buf[4096];
+        while (request_.find("\r\n\r\n") == std::string::npos) {
+            ssize_t got = recv(conn, buf, sizeof buf, 0);
+            if (got <= 0) {
+                break;
+            }
+            request_.append(buf, static_cast<size_t>(got));
+        }
+        if (mode_ == ServerMode::Page) {
+            const char page[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nhello\n";
+            send(conn, page, sizeof page - 1, MSG_NOSIGNAL);
+        }
+        while (mode_ == ServerMode::Silent && !stop_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        close(conn);
+    }
+
+    ServerMode mode_;
+    int fd_ = -1;
+    bool ready_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::string request_;
+};
+
+std::string joined(const std::vector<std::string> &lines) {
+    std::string all;
+    for (const std::string &line : lines) {
+        all += line;
+    }
+    return all;
+}
+
+constexpr int kWrongRequest = 202;
+
+TEST(HttpProbe, FetchesPageWithExactRequest) {
+    int code = runIsolated(NetSetup{kHosts, false}, [] {
+        WebServer server(ServerMode::Page, 80);
+        if (!server.ready()) {
+            return probe_test::kSetupFailed;
+        }
+        // The first host refuses the connection; the second serves the page.
+        DomainList list = listOf({"closed.test", "alive.test"});
+        int32_t result = ChkConnectInetByHttp(&list);
+        std::string expected = joined(zrai::probe::httpRequestLines("/", "alive.test"));
+        return server.request() == expected ? static_cast<int>(result) : kWrongRequest;
+    });
+    EXPECT_EQ(code, 1);
+}
+
+TEST(HttpProbe, UrlPortAndPathReachTheServer) {
+    int code = runIsolated(NetSetup{kHosts, false}, [] {
+        WebServer server(ServerMode::Page, 8080);
+        if (!server.ready()) {
+            return probe_test::kSetupFailed;
+        }
+        std::string url = "http://alive.test:8080/status";
+        zrai::probe::FetchResult got = zrai::probe::fetchUrl(url.data(), url.size());
+        std::string expected = joined(zrai::probe::httpRequestLines("/status", "alive.test"));
+        if (server.request() != expected) {
+            return kWrongRequest;
+        }
+        return got.success && got.response.size() > 20 ? 1 : 0;
+    });
+    EXPECT_EQ(code, 1);
+}
+
+struct FailingFetchCase {
+    const char *name;
+    std::vector<std::string> names;
+    bool serve;
+    ServerMode mode;
+};
+
+class HttpProbeFails : public testing::TestWithParam<FailingFetchCase> {};
+
+TEST_P(HttpProbeFails, ReportsNoPage) {
+    const FailingFetchCase &c = GetParam();
+    int code = runIsolated(NetSetup{kHosts, false}, [&c] {
+        std::unique_ptr<WebServer> server;
+        if (c.serve) {
+            server = std::make_unique<WebServer>(c.mode, 80);
+            if (!server->ready()) {
+                return probe_test::kSetupFailed;
+            }
+        }
+        DomainList list = listOf(c.names);
+        return static_cast<int>(ChkConnectInetByHttp(&list));
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpProbeFails,
+    testing::Values(FailingFetchCase{"NoWebServer", {"alive.test"}, false, ServerMode::Page},
+                    FailingFetchCase{"NoNameResolves", {"nowhere.test"}, false, ServerMode::Page},
+                    FailingFetchCase{
+                        "HangsUpWithoutAPage", {"alive.test"}, true, ServerMode::HangUp}),
+    [](const testing::TestParamInfo<FailingFetchCase> &row) {
+        return std::string(row.param.name);
+    });
+
+TEST(HttpProbe, SilentServerEndsWithReceiveError) {
+    int code = runIsolated(NetSetup{kHosts, false}, [] {
+        WebServer server(ServerMode::Silent, 80);
+        if (!server.ready()) {
+            return probe_test::kSetupFailed;
+        }
+        std::string url = "alive.test";
+        zrai::probe::FetchOptions quick;
+        quick.receiveTimeoutMs = 300;
+        zrai::probe::FetchResult got = zrai::probe::fetchUrl(url.data(), url.size(), quick);
+        bool clean = !got.success && got.code == zrai::probe::kFetchSocketError &&
+                     got.message == "Error when recieve." && got.systemError == EAGAIN;
+        return clean ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+} // namespace
