@@ -107,8 +107,9 @@ VKCP2_API int GetVkcpLastError(void);
  * in place as deVkcpPacket does a reply. enVkcpReplyPacket answers a decoded
  * request (same type, sub-type and serial) with binary payload, null/0 for
  * none. enVkcpRefusePacket answers an undecoded request that did not
- * authenticate; the client decodes it as VKCP2_ERR_REFUSED. The buffers may
- * be the same. */
+ * authenticate; the client decodes it as VKCP2_ERR_REFUSED. A failed decode
+ * leaves the header as received, so the refusal can be built from the same
+ * buffer. Output and input buffers may be the same. */
 VKCP2_API int deVkcpReqPacket(unsigned char *buffer, int length);
 VKCP2_API int enVkcpReplyPacket(unsigned char *buffer, const unsigned char *request,
                                 const unsigned char *payload, int payloadLength, int *outLength);

@@ -151,10 +151,16 @@ TEST_F(Vkcp2Packet, HeaderMatchesReferenceBytesAndSealsUnderDerivedKey) {
 
 TEST_F(Vkcp2Packet, RefusalIsABareHeaderThatDecodesAsCodeNine) {
     const Bytes req = request(VKCP2_TYPE_READ, 0, "wlan_ssid");
+    // The router cannot open the request under its key and refuses it from the
+    // buffer the failed decode left behind.
+    ASSERT_EQ(SetKey(kOtherKey.data(), 8), 1);
     Packet out{};
+    std::copy(req.begin(), req.end(), out.begin());
+    ASSERT_EQ(deVkcpReqPacket(out.data(), static_cast<int>(req.size())), 0);
+    ASSERT_EQ(GetVkcpLastError(), VKCP2_ERR_AUTH);
+    ASSERT_EQ(SetKey(kKey.data(), 8), 1);
     int n = 0;
-    // The router could not open the request, so it answers the sealed bytes.
-    ASSERT_EQ(enVkcpRefusePacket(out.data(), req.data(), &n), 1);
+    ASSERT_EQ(enVkcpRefusePacket(out.data(), out.data(), &n), 1);
     ASSERT_EQ(n, VKCP2_HEADER_SIZE);
     const Bytes refusal(out.begin(), out.begin() + n);
     EXPECT_EQ(refusal, reference::header(2, 0, 0, reference::serialOf(req.data()),
