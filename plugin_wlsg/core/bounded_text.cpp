@@ -26,7 +26,9 @@ void copyField(std::string_view text, char *field, std::size_t width) {
         return;
     }
     std::size_t n = utf8Prefix(text, width - 1);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) {
+        std::memcpy(field, text.data(), n);
+    }
     field[n] = '\0';
 }
 
@@ -39,6 +41,9 @@ TextWriter::TextWriter(std::span<char> storage) : storage_(storage), ok_(!storag
 bool TextWriter::append(std::string_view text) {
     if (!ok_) {
         return false;
+    }
+    if (text.empty()) {
+        return true;
     }
     if (text.size() > storage_.size() - 1 - length_) {
         ok_ = false;

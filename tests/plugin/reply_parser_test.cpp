@@ -56,6 +56,7 @@ const ParseCase kParseCases[] = {
     {"NumberBeyondInt32Saturates", "wan_dyn_mtu 1 99999999999", {{"wan_dyn_mtu[1]", "2147483647"}}},
     {"IndexWithTrailingSpaceGivesEmptyValue", "wan_ppp_usr 1 ", {{"wan_ppp_usr[1]", ""}}},
     {"KeyAloneClearsSlot1", "wan_typ", {{"wan_typ[1]", "0"}}},
+    {"TextKeyAloneEmptiesSlot1", "wan_ppp_usr", {{"wan_ppp_usr[1]", ""}}},
     {"SeveralLinesIncludingKeysNotAskedFor",
      "wan_typ 1 2\r\nwan_conn 3 1\r\nlan_msk 255.255.255.0",
      {{"wan_typ[1]", "2"}, {"wan_conn[3]", "1"}, {"lan_msk[1]", "255.255.255.0"}}},
