@@ -2,7 +2,9 @@
 
 #include "kit.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 namespace skin {
 
@@ -21,6 +23,17 @@ QSize shownSize(const QImage &img) {
     if (img.width() > 128 && img.height() > 128 && img.width() == img.height())
         return QSize(128, 128); // the application icon
     return img.size();
+}
+
+QString label(const SheetEntry &e) {
+    QString text = QStringLiteral("%1  %2x%3").arg(e.id).arg(e.image.width()).arg(e.image.height());
+    if (!e.note.isEmpty())
+        text += QStringLiteral("  ") + e.note;
+    return text;
+}
+
+int labelWidth(const SheetEntry &e) {
+    return qCeil(QFontMetricsF(skinFont(12, false)).horizontalAdvance(label(e))) + 4;
 }
 
 } // namespace
@@ -48,7 +61,7 @@ QImage contactSheet(const QString &title, const std::vector<SheetEntry> &entries
             y += kGroupHeading;
         }
         const QSize s = shownSize(e.image);
-        const int cellW = std::max(s.width(), 96);
+        const int cellW = std::max(s.width(), labelWidth(e));
         if (x + cellW > kSheetWidth - kMargin) {
             x = kMargin;
             y += rowHeight + kGap;

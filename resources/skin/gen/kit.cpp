@@ -17,22 +17,40 @@ QFont skinFont(int pixelSize, bool bold) {
 
 namespace {
 
-// Greedy word wrap; returns false when a single word is wider than the box.
+// Greedy word wrap that may also break after a hyphen, as long German compounds
+// ("LAN-Anschluss") need; returns false when a piece is wider than the box.
 bool wrap(const QString &text, const QFontMetricsF &fm, qreal width, QStringList *lines) {
     lines->clear();
     const QStringList paragraphs = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     for (const QString &para : paragraphs) {
-        const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Pieces of the paragraph; `glued` marks a piece that follows a hyphen.
+        struct Piece {
+            QString text;
+            bool glued;
+        };
+        std::vector<Piece> pieces;
+        for (const QString &word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            qsizetype start = 0;
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                if (word[i] == QLatin1Char('-') && i > 0 && i + 1 < word.size()) {
+                    pieces.push_back({word.mid(start, i + 1 - start), start != 0});
+                    start = i + 1;
+                }
+            }
+            pieces.push_back({word.mid(start), start != 0});
+        }
         QString current;
-        for (const QString &w : words) {
-            if (fm.horizontalAdvance(w) > width)
+        for (const Piece &piece : pieces) {
+            if (fm.horizontalAdvance(piece.text) > width)
                 return false;
-            const QString candidate = current.isEmpty() ? w : current + QLatin1Char(' ') + w;
+            const QString joiner =
+                current.isEmpty() || piece.glued ? QString() : QStringLiteral(" ");
+            const QString candidate = current + joiner + piece.text;
             if (fm.horizontalAdvance(candidate) <= width) {
                 current = candidate;
             } else {
                 lines->append(current);
-                current = w;
+                current = piece.text;
             }
         }
         lines->append(current);
@@ -128,7 +146,8 @@ void drawPc(QPainter &p, const QRectF &r) {
 }
 
 QPointF pcPort(const QRectF &r) {
-    return QPointF(r.left() + r.width() * 0.88, r.top() + r.height() * 0.62);
+    // The network socket sits low on the tower's side, where a cable can leave it.
+    return QPointF(r.right(), r.top() + r.height() * 0.74);
 }
 
 namespace {
@@ -206,7 +225,7 @@ void drawPowerSymbol(QPainter &p, QPointF c, qreal radius, const QColor &col, qr
     p.setPen(strokePen(col, width));
     p.setBrush(Qt::NoBrush);
     const QRectF arc(c.x() - radius, c.y() - radius, radius * 2, radius * 2);
-    p.drawArc(arc, 120 * 16, -240 * 16);
+    p.drawArc(arc, 120 * 16, 300 * 16);
     p.drawLine(QPointF(c.x(), c.y() - radius * 1.15), QPointF(c.x(), c.y() - radius * 0.1));
     p.restore();
 }

@@ -4,6 +4,7 @@
 // Problems (missing texts, texts that do not fit) are warnings, or errors with --strict.
 #include "contact_sheet.h"
 #include "picture.h"
+#include "preview.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -22,8 +24,9 @@ bool writeFile(const QString &path, const QByteArray &data) {
 }
 
 int usage() {
-    std::fputs("usage: orvane_skin_gen --strings FILE --out DIR [--title TEXT] [--strict]\n",
-               stderr);
+    std::fputs(
+        "usage: orvane_skin_gen --strings FILE --out DIR [--title TEXT] [--previews] [--strict]\n",
+        stderr);
     return 2;
 }
 
@@ -33,6 +36,7 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QString stringsPath, outDir, title;
     bool strict = false;
+    bool previews = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -42,6 +46,8 @@ int main(int argc, char **argv) {
             outDir = args[++i];
         else if (a == QLatin1String("--title") && i + 1 < args.size())
             title = args[++i];
+        else if (a == QLatin1String("--previews"))
+            previews = true;
         else if (a == QLatin1String("--strict"))
             strict = true;
         else
@@ -69,6 +75,7 @@ int main(int argc, char **argv) {
     QStringList problems;
     skin::Context ctx(strings, &problems);
     std::vector<skin::SheetEntry> sheet;
+    std::map<int, QImage> drawn;
     bool ok = true;
     for (const skin::Picture &pic : skin::catalogue()) {
         ctx.currentPicture = pic.id;
@@ -96,6 +103,17 @@ int main(int argc, char **argv) {
             continue;
         }
         sheet.push_back({pic.id, pic.group, img, {}});
+        drawn.emplace(pic.id, img);
+    }
+
+    if (previews && ok) {
+        dir.mkpath(QStringLiteral("previews"));
+        const skin::Context quiet(strings, nullptr); // previews are not part of the pack
+        for (int id : skin::previewedPictures()) {
+            const QImage window = skin::windowPreview(quiet, drawn, id);
+            if (!window.save(dir.filePath(QStringLiteral("previews/%1.png").arg(id)), "PNG"))
+                ok = false;
+        }
     }
 
     const QImage contact = skin::contactSheet(title.isEmpty() ? stringsPath : title, sheet);

@@ -4,6 +4,8 @@
 #include "picture.h"
 #include "text_ids.h"
 
+#include <QPainterPath>
+
 namespace skin {
 
 namespace {
@@ -92,23 +94,30 @@ void welcomeScene(QPainter &p, const QRectF &a) {
 
 // Check and submit scenes, beside the progress lines.
 
-void linkScene(QPainter &p, const QRectF &a, Badge badge, bool cabled) {
+// PC and router joined by the cable, with the state of the check as a badge.
+void linkScene(QPainter &p, const QRectF &a, const Badge *badge, bool cabled) {
     drawBackdrop(p, a.center(), 112);
-    const QRectF pc(a.center().x() - 60, a.top() + 20, 110, 90);
+    const QRectF pc(a.left() + 20, a.top() + 34, 118, 96);
     drawPc(p, pc);
-    const QRectF router(a.center().x() - 80, a.bottom() - 110, 160, 72);
-    const RouterBack back = drawRouterBack(p, router, Port::None);
-    const QPointF port = pcPort(pc) + QPointF(0, 4);
+    const QRectF router(a.left() + 28, a.bottom() - 96, 170, 74);
+    drawRouterFront(p, router, RouterLights{true, true, true, cabled ? 1 : 0});
+    const QPointF port = pcPort(pc);
     if (cabled) {
-        drawCable(p, port, back.lan[0] + QPointF(0, 18), colour::accent, 60);
-        drawPlug(p, back.lan[0] + QPointF(0, 18), 180);
+        const QPointF entry(router.right(), router.top() + router.height() * 0.66);
+        QPainterPath path(port);
+        path.cubicTo(port + QPointF(70, 0), entry + QPointF(60, 0), entry);
+        p.save();
+        p.setPen(QPen(colour::accent, 3.0, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        p.restore();
     } else {
-        drawCable(p, port, port + QPointF(34, 40), colour::pending, 20);
-        drawPlug(p, port + QPointF(34, 40), 200);
+        drawCable(p, port, port + QPointF(44, 54), colour::pending, 10);
+        drawPlug(p, port + QPointF(44, 54), 180);
     }
-    drawBadge(p, QPointF(a.right() - 34, a.center().y() - 6), 24, badge);
+    if (badge)
+        drawBadge(p, QPointF(a.right() - 40, a.top() + 50), 24, *badge);
 }
-
 void submitScene(QPainter &p, const QRectF &a, Badge badge) {
     drawBackdrop(p, a.center(), 112);
     const QRectF router = centred(a, 200, 90, 20);
@@ -319,15 +328,23 @@ void addPagePictures(std::vector<Picture> &out) {
     add(456, guide, text::kLights, false, lightsScene);
 
     add(461, detect, text::kAdapter, true,
-        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Info, true); });
-    add(473, detect, text::kNoAdapter, true,
-        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Failure, false); });
-    add(398, detect, text::kCheckBusy, true,
-        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Busy, true); });
-    add(467, detect, text::kCheckDone, true,
-        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Success, true); });
-    add(466, detect, text::kCheckFailed, true,
-        [](QPainter &p, const QRectF &a) { linkScene(p, a, Badge::Failure, true); });
+        [](QPainter &p, const QRectF &a) { linkScene(p, a, nullptr, true); });
+    add(473, detect, text::kNoAdapter, true, [](QPainter &p, const QRectF &a) {
+        constexpr Badge b = Badge::Failure;
+        linkScene(p, a, &b, false);
+    });
+    add(398, detect, text::kCheckBusy, true, [](QPainter &p, const QRectF &a) {
+        constexpr Badge b = Badge::Busy;
+        linkScene(p, a, &b, true);
+    });
+    add(467, detect, text::kCheckDone, true, [](QPainter &p, const QRectF &a) {
+        constexpr Badge b = Badge::Success;
+        linkScene(p, a, &b, true);
+    });
+    add(466, detect, text::kCheckFailed, true, [](QPainter &p, const QRectF &a) {
+        constexpr Badge b = Badge::Failure;
+        linkScene(p, a, &b, true);
+    });
 
     add(475, wan, text::kDynamicIp, true, dynamicScene);
     add(474, wan, text::kStaticIp, true, staticScene);

@@ -111,7 +111,7 @@ std::vector<Picture> catalogue() {
     std::vector<Picture> out;
     addFramePictures(out);
     addPagePictures(out);
-    out.push_back({10334, Kind::Gif, QStringLiteral("Icons and marks"), {}, spinner});
+    out.push_back({10334, Kind::Gif, QStringLiteral("Progress animation"), {}, spinner});
     return out;
 }
 

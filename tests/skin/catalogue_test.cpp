@@ -1,0 +1,120 @@
+#include "picture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// The image ids the program looks up, by type; a missing one ends the program.
+std::set<int> expectedPng() {
+    std::set<int> ids = {231, 303, 305, 306, 323, 355, 356,   372,
+                         373, 422, 423, 466, 467, 470, 10242, 10244};
+    auto range = [&ids](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            ids.insert(i);
+    };
+    range(236, 250);
+    range(311, 314);
+    range(368, 370);
+    range(375, 388);
+    range(390, 399);
+    range(415, 420);
+    range(452, 458);
+    range(460, 464);
+    range(473, 476);
+    range(478, 483);
+    range(10250, 10256);
+    return ids;
+}
+
+struct Drawn {
+    std::map<int, QImage> png;
+    std::vector<QImage> gifFrames;
+    int gifDelay = 0;
+    QStringList problems;
+};
+
+Drawn drawAll(const skin::StringTable &strings) {
+    Drawn d;
+    skin::Context ctx(strings, &d.problems);
+    for (const skin::Picture &p : skin::catalogue()) {
+        ctx.currentPicture = p.id;
+        if (p.kind != skin::Kind::Gif) {
+            d.png.emplace(p.id, p.draw(ctx));
+            continue;
+        }
+        QByteArray gif = p.gif(ctx, nullptr);
+        QBuffer buffer(&gif);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "gif");
+        QImage frame;
+        while (reader.read(&frame)) {
+            d.gifFrames.push_back(frame);
+            d.gifDelay = reader.nextImageDelay();
+        }
+    }
+    return d;
+}
+
+TEST(Catalogue, HasEveryImageIdOnceWithItsType) {
+    std::set<int> png, gif, icon;
+    for (const skin::Picture &p : skin::catalogue()) {
+        std::set<int> &into = p.kind == skin::Kind::Png   ? png
+                              : p.kind == skin::Kind::Gif ? gif
+                                                          : icon;
+        EXPECT_TRUE(into.insert(p.id).second) << "duplicate " << p.id;
+    }
+    EXPECT_EQ(png, expectedPng());
+    EXPECT_EQ(gif, std::set<int>{10334});
+    EXPECT_EQ(icon, std::set<int>{10331});
+}
+
+TEST(Catalogue, MissingTextsAreReportedNotDrawnBlank) {
+    skin::StringTable empty;
+    const Drawn d = drawAll(empty);
+    EXPECT_FALSE(d.problems.isEmpty());
+    EXPECT_TRUE(d.problems.filter(QStringLiteral("10001 is missing")).size() >= 1);
+}
+
+// Sizes are the layout: the frame derives the window, buttons and message box
+// from them, and page pictures are drawn over the whole page area.
+TEST(Catalogue, PicturesHaveTheSizesTheFrameLaysOutWith) {
+    skin::StringTable strings;
+    strings.parse("10001=Title\n");
+    const Drawn d = drawAll(strings);
+    EXPECT_EQ(d.png.at(323).size(), QSize(800, 72));
+    for (int id : {236, 237, 238, 239})
+        EXPECT_EQ(d.png.at(id).size(), QSize(200, 424));
+    EXPECT_EQ(d.png.at(373).size(), QSize(800, 64));
+    EXPECT_EQ(d.png.at(372).size(), QSize(600, 424));
+    EXPECT_EQ(d.png.at(305).size(), QSize(420, 220));
+    for (int id : {248, 249, 250, 311, 368, 369, 370, 390, 415, 416, 423, 356, 391, 392, 393, 394})
+        EXPECT_EQ(d.png.at(id).size(), QSize(112, 36)) << id;
+    for (int id :
+         {395, 10242, 396, 397, 399, 456, 461, 473, 398, 466, 467, 474, 475,   476,   462,
+          463, 460,   483, 453, 454, 455, 482, 457, 458, 452, 470, 464, 10244, 10250, 10256})
+        EXPECT_EQ(d.png.at(id).size(), QSize(600, 424)) << id;
+    // The four states of a button must differ, or hovering and pressing show nothing.
+    EXPECT_NE(d.png.at(248), d.png.at(250));
+    EXPECT_NE(d.png.at(250), d.png.at(249));
+    EXPECT_NE(d.png.at(249), d.png.at(311));
+}
+
+TEST(Catalogue, ProgressAnimationLoopsSmoothly) {
+    skin::StringTable strings;
+    const Drawn d = drawAll(strings);
+    ASSERT_GE(d.gifFrames.size(), 12u);
+    ASSERT_LE(d.gifFrames.size(), 24u);
+    // A delay of 4 or less would be shown as 100 ms and make the spinner stutter.
+    EXPECT_GT(d.gifDelay, 40);
+    for (std::size_t i = 1; i < d.gifFrames.size(); ++i)
+        EXPECT_NE(d.gifFrames[i], d.gifFrames[i - 1]) << "frame " << i << " repeats";
+    // Opaque in the page colour, so nothing flickers when a frame replaces the last.
+    EXPECT_EQ(QColor(d.gifFrames[0].pixel(0, 0)), QColor(254, 254, 254));
+}
+
+} // namespace
