@@ -69,6 +69,17 @@ bool waitUntil(pid_t pid, int &outFd, Clock::time_point deadline, std::string &o
     }
 }
 
+void waitForExitUnreaped(pid_t pid, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid) {
+            return;
+        }
+        ::poll(nullptr, 0, 20);
+    }
+}
+
 class SystemProgramRunner final : public ProgramRunner {
 public:
     RunResult run(const std::vector<std::string> &argv, std::chrono::milliseconds limit) override {
@@ -94,8 +105,15 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         // A DHCP client stays behind as a daemon; it must not hold our sockets open.
         posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        // A group of its own, so that a time-out also ends what the program
+        // forked meanwhile (dhclient forks before it has a lease).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
         pid_t pid = -1;
-        int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+        int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         if (rc != 0) {
@@ -107,12 +125,12 @@ public:
         int outFd = pipeFds[0]; // closed by waitUntil at the end of output
         bool ended = waitUntil(pid, outFd, Clock::now() + limit, result.output, status);
         if (!ended) {
-            ::kill(pid, SIGTERM);
-            int noOutput = -1;
-            if (!waitUntil(pid, noOutput, Clock::now() + kTermGrace, result.output, status)) {
-                ::kill(pid, SIGKILL);
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-                }
+            ::kill(-pid, SIGTERM);
+            waitForExitUnreaped(pid, Clock::now() + kTermGrace);
+            // The leader is not reaped yet, so its group id cannot have been
+            // reused: whatever is left of the group goes now.
+            ::kill(-pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             result.outcome = RunResult::Outcome::TimedOut;
         } else {

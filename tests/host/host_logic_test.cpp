@@ -1,0 +1,547 @@
+// Host addressing against scripted adapters and programs: every result code,
+// the commands each back end runs, and the record's text handling.
+#include "fakes.h"
+#include "host_assign.h"
+#include "zrai_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/if_arp.h>
+#include <linux/if_link.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace orvane {
+namespace {
+
+using net::Adapter;
+using net::OperStatus;
+using Outcome = net::RunResult::Outcome;
+using std::chrono::milliseconds;
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/orvane-host-test.XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string readAll(const std::string &path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::string &path, const std::string &text) {
+    std::ofstream(path) << text;
+}
+
+// --- record text -----------------------------------------------------------
+
+TEST(RecordText, CutsOnlyAtCharacterBoundaries) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string expected;
+    };
+    // Field of 8 bytes: 7 for text and the terminator.
+    const Case cases[] = {
+        {"fits", "eth0", "eth0"},
+        {"exactly full", "1234567", "1234567"},
+        {"ascii cut", "123456789", "1234567"},
+        {"two-byte character split", "123456\xC3\xA9", "123456"},
+        {"three-byte character split", "12345\xE2\x82\xAC", "12345"},
+        {"four-byte character split", "1234\xF0\x9F\x98\x80", "1234"},
+        {"two-byte character ends at the cut", "12345\xC3\xA9", "12345\xC3\xA9"},
+    };
+    for (const Case &c : cases) {
+        char field[8 + 4];
+        std::memset(field, 'x', sizeof field);
+        net::copyRecordText(field, 8, c.text);
+        EXPECT_EQ(std::string(field), c.expected) << c.name;
+        for (std::size_t i = c.expected.size(); i < 8; ++i) {
+            EXPECT_EQ(field[i], '\0') << c.name << " byte " << i;
+        }
+        EXPECT_EQ(field[8], 'x') << c.name << ": wrote past the field";
+    }
+}
+
+TEST(RecordText, FieldWithoutTerminatorIsReadOnlyToItsWidth) {
+    AdapterRecord record;
+    std::memset(&record, 'A', sizeof record);
+    EXPECT_EQ(host::fieldText(record.adapterName, sizeof record.adapterName).size(),
+              sizeof record.adapterName);
+}
+
+// --- classification --------------------------------------------------------
+
+TEST(Classify, WiredWirelessAndVirtual) {
+    struct Case {
+        const char *name;
+        net::LinkFacts facts;
+        int type;
+        bool isVirtual;
+    };
+    const Case cases[] = {
+        {"hardware Ethernet", {ARPHRD_ETHER, false, "", "", false}, net::kTypeEthernet, false},
+        {"wireless", {ARPHRD_ETHER, false, "", "", true}, net::kTypeIeee80211, false},
+        {"veth on its own is a cable",
+         {ARPHRD_ETHER, false, "veth", "", false},
+         net::kTypeEthernet,
+         false},
+        {"veth in a bridge",
+         {ARPHRD_ETHER, false, "veth", "bridge", false},
+         net::kTypeEthernet,
+         true},
+        {"port of a bond", {ARPHRD_ETHER, false, "", "bond", false}, net::kTypeEthernet, true},
+        {"VLAN on a port", {ARPHRD_ETHER, false, "vlan", "", false}, net::kTypeEthernet, false},
+        {"bridge", {ARPHRD_ETHER, false, "bridge", "", false}, net::kTypeEthernet, true},
+        {"bond", {ARPHRD_ETHER, false, "bond", "", false}, net::kTypeEthernet, true},
+        {"tap", {ARPHRD_ETHER, false, "tun", "", false}, net::kTypeEthernet, true},
+        {"tun", {ARPHRD_NONE, false, "tun", "", false}, net::kTypeTunnel, true},
+        {"dummy", {ARPHRD_ETHER, false, "dummy", "", false}, net::kTypeEthernet, true},
+        {"wireguard", {ARPHRD_NONE, false, "wireguard", "", false}, net::kTypeTunnel, true},
+        {"ppp", {ARPHRD_PPP, false, "", "", false}, net::kTypePpp, false},
+        {"loopback", {ARPHRD_LOOPBACK, true, "", "", false}, net::kTypeLoopback, true},
+    };
+    for (const Case &c : cases) {
+        net::Classification got = net::classify(c.facts);
+        EXPECT_EQ(got.type, c.type) << c.name;
+        EXPECT_EQ(got.isVirtual, c.isVirtual) << c.name;
+    }
+}
+
+TEST(Classify, OperationalStatus) {
+    struct Case {
+        const char *name;
+        unsigned operstate;
+        bool adminUp;
+        bool carrier;
+        OperStatus expected;
+    };
+    const Case cases[] = {
+        {"up", IF_OPER_UP, true, true, OperStatus::Operational},
+        {"cable out", IF_OPER_DOWN, true, false, OperStatus::Disconnected},
+        {"peer of a veth down", IF_OPER_LOWERLAYERDOWN, true, false, OperStatus::Disconnected},
+        {"switched off", IF_OPER_UP, false, true, OperStatus::NonOperational},
+        {"unknown with carrier", IF_OPER_UNKNOWN, true, true, OperStatus::Connected},
+        {"unknown without carrier", IF_OPER_UNKNOWN, true, false, OperStatus::Disconnected},
+        {"dormant", IF_OPER_DORMANT, true, true, OperStatus::Connecting},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(net::operStatusFrom(c.operstate, c.adminUp, c.carrier), c.expected) << c.name;
+    }
+}
+
+TEST(Classify, SysfsWirelessMarkers) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "/wlan0/phy80211");
+    fs::create_directories(dir.path() + "/wlp2s0/wireless");
+    fs::create_directories(dir.path() + "/eth0/device");
+    EXPECT_TRUE(net::sysfsSaysWireless(dir.path() + "/wlan0"));
+    EXPECT_TRUE(net::sysfsSaysWireless(dir.path() + "/wlp2s0"));
+    EXPECT_FALSE(net::sysfsSaysWireless(dir.path() + "/eth0"));
+}
+
+// --- small parsers ---------------------------------------------------------
+
+TEST(HostConfigText, PrefixLengthOfMasks) {
+    EXPECT_EQ(net::prefixLength("255.255.255.0"), 24);
+    EXPECT_EQ(net::prefixLength("255.255.255.255"), 32);
+    EXPECT_EQ(net::prefixLength("255.255.240.0"), 20);
+    EXPECT_EQ(net::prefixLength("0.0.0.0"), 0);
+    EXPECT_EQ(net::prefixLength("255.0.255.0"), -1) << "holes";
+    EXPECT_EQ(net::prefixLength("255.255.255"), -1);
+    EXPECT_EQ(net::prefixLength(""), -1);
+}
+
+TEST(HostConfigText, ResolverKeepsSearchAndOptions) {
+    EXPECT_EQ(net::resolvConfWithServer("search lan\nnameserver 8.8.8.8\n  nameserver 1.1.1.1\n"
+                                        "options edns0\n",
+                                        "192.168.2.1"),
+              "nameserver 192.168.2.1\nsearch lan\noptions edns0\n");
+    EXPECT_EQ(net::resolvConfWithServer("", "192.168.2.1"), "nameserver 192.168.2.1\n");
+}
+
+TEST(LeaseFiles, ServerOfTheLeaseInForce) {
+    TempDir dir;
+    fs::create_directories(dir.path() + "/nm");
+    writeAll(dir.path() + "/dhclient.eth0.leases",
+             "lease {\n  interface \"eth0\";\n  fixed-address 192.168.2.148;\n"
+             "  option dhcp-server-identifier 192.168.2.254;\n}\n"
+             "lease {\n  interface \"eth0\";\n  fixed-address 192.168.2.148;\n"
+             "  option dhcp-server-identifier 192.168.2.1;\n}\n"
+             "lease {\n  interface \"eth0\";\n  fixed-address 10.0.0.5;\n"
+             "  option dhcp-server-identifier 10.0.0.1;\n}\n");
+    writeAll(dir.path() + "/nm/internal-1234-abcd-enp3s0.lease",
+             "# This is private data.\nADDRESS=10.1.1.20\nSERVER_ADDRESS=10.1.1.1\n");
+    const std::string nm = dir.path() + "/nm";
+    EXPECT_EQ(net::dhcpServerFromLeases("eth0", "192.168.2.148", dir.path(), nm), "192.168.2.1")
+        << "the last lease for the address wins";
+    EXPECT_EQ(net::dhcpServerFromLeases("eth0", "192.168.2.7", dir.path(), nm), "")
+        << "a stale lease for another address says nothing";
+    EXPECT_EQ(net::dhcpServerFromLeases("enp3s0", "10.1.1.20", dir.path(), nm), "10.1.1.1");
+    EXPECT_EQ(net::dhcpServerFromLeases("enp3s", "10.1.1.20", dir.path(), nm), "")
+        << "names match whole";
+}
+
+// --- assigning addresses ---------------------------------------------------
+
+Adapter wiredAdapter(int index, const std::string &name) {
+    Adapter a;
+    a.index = index;
+    a.type = net::kTypeEthernet;
+    a.name = name;
+    a.description = "veth (" + name + ")";
+    a.macText = "02-00-00-00-00-01";
+    a.operStatus = OperStatus::Operational;
+    a.adminUp = true;
+    return a;
+}
+
+AdapterRecord recordFor(const Adapter &a) {
+    AdapterRecord r;
+    std::memset(&r, 0, sizeof r);
+    net::fillAdapterRecord(a, r);
+    return r;
+}
+
+class AssignTest : public ::testing::Test {
+protected:
+    AssignTest() {
+        tools.ip = "/usr/sbin/ip";
+        tools.dhclient = "/usr/sbin/dhclient";
+        tools.resolvConf = dir.path() + "/resolv.conf";
+        tools.resolvedStub = dir.path() + "/no-stub";
+        tools.dhclientLeaseDir = dir.path();
+        tools.dhclientPidDir = dir.path();
+        writeAll(tools.resolvConf, "search lan\nnameserver 9.9.9.9\n");
+        adapters.adapters = {wiredAdapter(3, "eth0")};
+        record = recordFor(adapters.adapters[0]);
+    }
+
+    int32_t assign(int32_t staticForm, AdapterRecord *r) {
+        host::HostSystem system{adapters, runner, tools};
+        return host::assignPcIpAddr(staticForm, r, milliseconds(4000), system);
+    }
+
+    void setStaticValues(const char *address, const char *mask, const char *gateway,
+                         const char *dns) {
+        net::copyRecordText(record.ipAddress, sizeof record.ipAddress, address);
+        net::copyRecordText(record.subnetMask, sizeof record.subnetMask, mask);
+        net::copyRecordText(record.gateway, sizeof record.gateway, gateway);
+        net::copyRecordText(record.dnsServer, sizeof record.dnsServer, dns);
+    }
+
+    TempDir dir;
+    net::HostTools tools;
+    testing::FakeAdapters adapters;
+    testing::ScriptedRunner runner;
+    AdapterRecord record{};
+};
+
+TEST_F(AssignTest, RefusesMissingRecordAndOtherAdapterTypes) {
+    EXPECT_EQ(assign(0, nullptr), ZRAI_ASSIGN_NO_ADAPTER);
+    EXPECT_EQ(assign(1, nullptr), ZRAI_ASSIGN_NO_ADAPTER);
+    record.interfaceType = net::kTypePpp;
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_FAILED);
+    EXPECT_EQ(assign(1, &record), ZRAI_ASSIGN_FAILED) << "not reported as done";
+    EXPECT_TRUE(runner.commands.empty());
+}
+
+TEST_F(AssignTest, StaticFormWithIproute) {
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "192.168.2.1");
+    ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+        got.push_back(runner.joined(i));
+    }
+    const std::vector<std::string> expected = {
+        "/usr/sbin/ip -4 addr flush dev eth0",
+        "/usr/sbin/ip addr add 192.168.2.50/24 dev eth0",
+        "/usr/sbin/ip link set dev eth0 up",
+        "/usr/sbin/ip route replace default via 192.168.2.1 dev eth0",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(readAll(tools.resolvConf), "nameserver 192.168.2.1\nsearch lan\n");
+}
+
+TEST_F(AssignTest, StaticFormStopsTheDhcpClientFirst) {
+    writeAll(dir.path() + "/dhclient.eth0.pid", "4242\n");
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "");
+    ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
+    ASSERT_FALSE(runner.commands.empty());
+    EXPECT_EQ(runner.joined(0), "/usr/sbin/dhclient -x -pf " + dir.path() +
+                                    "/dhclient.eth0.pid -lf " + dir.path() +
+                                    "/dhclient.eth0.leases eth0");
+    EXPECT_EQ(readAll(tools.resolvConf), "search lan\nnameserver 9.9.9.9\n")
+        << "no DNS server given: the resolver stays";
+}
+
+TEST_F(AssignTest, StaticFormReportsFailures) {
+    struct Case {
+        const char *name;
+        const char *address;
+        const char *mask;
+        const char *gateway;
+        bool addFails;
+        int32_t expected;
+        bool runsCommands;
+    };
+    const Case cases[] = {
+        {"address refused by the system", "192.168.2.50", "255.255.255.0", "192.168.2.1", true,
+         ZRAI_ASSIGN_FAILED, true},
+        {"mask with holes", "192.168.2.50", "255.0.255.0", "192.168.2.1", false, ZRAI_ASSIGN_FAILED,
+         false},
+        {"address not dotted", "192.168.2", "255.255.255.0", "192.168.2.1", false,
+         ZRAI_ASSIGN_FAILED, false},
+        {"option smuggled as a gateway", "192.168.2.50", "255.255.255.0", "-f", false,
+         ZRAI_ASSIGN_FAILED, false},
+    };
+    for (const Case &c : cases) {
+        runner = {};
+        if (c.addFails) {
+            runner.answer({"addr", "add"}, Outcome::Exited, 2);
+        }
+        setStaticValues(c.address, c.mask, c.gateway, "192.168.2.1");
+        EXPECT_EQ(assign(1, &record), c.expected) << c.name;
+        EXPECT_EQ(!runner.commands.empty(), c.runsCommands) << c.name;
+    }
+}
+
+TEST_F(AssignTest, StaticFormWithoutAnyBackendDoesNothing) {
+    tools.ip.clear();
+    tools.nmcli.clear();
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "192.168.2.1");
+    EXPECT_EQ(assign(1, &record), ZRAI_ASSIGN_NO_BACKEND);
+    EXPECT_TRUE(runner.commands.empty());
+}
+
+TEST_F(AssignTest, NetworkManagerWhenItManagesTheDevice) {
+    tools.nmcli = "/usr/bin/nmcli";
+    runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:100 (connected)\n");
+    setStaticValues("10.0.0.9", "255.255.0.0", "10.0.0.1", "10.0.0.2");
+    ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
+    ASSERT_EQ(runner.commands.size(), 2U);
+    EXPECT_EQ(runner.joined(1), "/usr/bin/nmcli device modify eth0 ipv4.method manual "
+                                "ipv4.addresses 10.0.0.9/16 ipv4.gateway 10.0.0.1 ipv4.dns "
+                                "10.0.0.2");
+
+    // An unmanaged device goes to iproute2 instead.
+    runner = {};
+    runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:10 (unmanaged)\n");
+    ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_EQ(runner.commands.at(1).at(0), "/usr/sbin/ip");
+}
+
+TEST_F(AssignTest, DhcpRenewalOutcomes) {
+    struct Case {
+        const char *name;
+        bool networkManager;
+        Outcome outcome;
+        int exitCode;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"dhclient got a lease", false, Outcome::Exited, 0, ZRAI_ASSIGN_DONE},
+        {"dhclient outlived the time-out", false, Outcome::TimedOut, 0, ZRAI_ASSIGN_RENEW_TIMEOUT},
+        {"dhclient gave up without a lease", false, Outcome::Exited, 2, ZRAI_ASSIGN_RENEW_TIMEOUT},
+        {"dhclient failed otherwise", false, Outcome::Exited, 1, ZRAI_ASSIGN_FAILED},
+        {"dhclient could not be started", false, Outcome::NotStarted, 0, ZRAI_ASSIGN_FAILED},
+        {"nmcli connected", true, Outcome::Exited, 0, ZRAI_ASSIGN_DONE},
+        {"nmcli timed out", true, Outcome::Exited, 3, ZRAI_ASSIGN_RENEW_TIMEOUT},
+        {"nmcli activation failed", true, Outcome::Exited, 4, ZRAI_ASSIGN_RENEW_TIMEOUT},
+        {"NetworkManager gone meanwhile", true, Outcome::Exited, 8, ZRAI_ASSIGN_FAILED},
+    };
+    for (const Case &c : cases) {
+        runner = {};
+        adapters.calls = 0;
+        AdapterRecord r = record;
+        if (c.networkManager) {
+            tools.nmcli = "/usr/bin/nmcli";
+            runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:30\n");
+            runner.answer({"connect"}, c.outcome, c.exitCode);
+        } else {
+            tools.nmcli.clear();
+            runner.answer({"-1"}, c.outcome, c.exitCode);
+        }
+        EXPECT_EQ(assign(0, &r), c.expected) << c.name;
+        if (c.expected != ZRAI_ASSIGN_DONE) {
+            EXPECT_EQ(adapters.calls, 1) << c.name << ": the record is not refreshed";
+        }
+    }
+}
+
+TEST_F(AssignTest, DhcpCommandsReleaseThenRenewWithinTheLimit) {
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+        got.push_back(runner.joined(i));
+    }
+    const std::string files =
+        " -pf " + dir.path() + "/dhclient.eth0.pid -lf " + dir.path() + "/dhclient.eth0.leases";
+    const std::vector<std::string> expected = {
+        "/usr/sbin/ip -4 addr flush dev eth0",
+        "/usr/sbin/ip link set dev eth0 up",
+        "/usr/sbin/dhclient -r" + files + " eth0",
+        "/usr/sbin/dhclient -1" + files + " eth0",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(runner.limits.back(), milliseconds(4000));
+}
+
+TEST_F(AssignTest, DhcpRefreshesTheRecord) {
+    Adapter leased = adapters.adapters[0];
+    leased.ipAddress = "192.168.2.148";
+    leased.subnetMask = "255.255.255.0";
+    leased.gateway = "192.168.2.1";
+    leased.dhcpServer = "192.168.2.1";
+    leased.dhcpEnabled = true;
+    adapters.later = std::vector<Adapter>{leased};
+    net::copyRecordText(record.dnsServer, sizeof record.dnsServer, "8.8.4.4");
+    net::copyRecordText(record.pnpInstanceId, sizeof record.pnpInstanceId, "/sys/x");
+    record.valid = 0;
+
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_EQ(record.valid, 1);
+    EXPECT_EQ(record.dhcpEnabled, 1);
+    EXPECT_STREQ(record.ipAddress, "192.168.2.148");
+    EXPECT_STREQ(record.subnetMask, "255.255.255.0");
+    EXPECT_STREQ(record.gateway, "192.168.2.1");
+    EXPECT_STREQ(record.dhcpServer, "192.168.2.1");
+    EXPECT_STREQ(record.macText, "02-00-00-00-00-01");
+    EXPECT_STREQ(record.dnsServer, "8.8.4.4") << "not the system's to refresh";
+    EXPECT_STREQ(record.pnpInstanceId, "/sys/x");
+}
+
+TEST_F(AssignTest, DhcpAdapterGoneOrNoAdapterAtAll) {
+    adapters.later = std::vector<Adapter>{wiredAdapter(4, "eth1")};
+    record.valid = 1;
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_ADAPTER_GONE);
+    EXPECT_EQ(record.valid, 0);
+
+    adapters.calls = 0;
+    adapters.later = std::vector<Adapter>{};
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_NO_ADAPTER);
+
+    // Without any adapter there is nothing to renew either.
+    runner = {};
+    adapters.calls = 0;
+    adapters.adapters.clear();
+    adapters.later.reset();
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_NO_ADAPTER);
+    for (const auto &command : runner.commands) {
+        EXPECT_NE(command.at(0), "/usr/sbin/dhclient");
+    }
+}
+
+TEST_F(AssignTest, DhcpWithoutBackendOnlyRefreshes) {
+    tools.ip.clear();
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_TRUE(runner.commands.empty());
+    EXPECT_EQ(record.valid, 1);
+}
+
+// --- link test -------------------------------------------------------------
+
+TEST(LinkTest, OnlyEthernetWithLinkCounts) {
+    testing::FakeAdapters adapters;
+    Adapter up = wiredAdapter(2, "eth0");
+    Adapter down = wiredAdapter(3, "eth1");
+    down.operStatus = OperStatus::Disconnected;
+    Adapter wireless = wiredAdapter(4, "wlan0");
+    wireless.type = net::kTypeIeee80211;
+    wireless.wireless = true;
+    Adapter unknownWithCarrier = wiredAdapter(5, "eth2");
+    unknownWithCarrier.operStatus = OperStatus::Connected;
+    adapters.adapters = {up, down, wireless, unknownWithCarrier};
+
+    EXPECT_EQ(host::checkNetworkAlive(2, adapters), 1);
+    EXPECT_EQ(host::checkNetworkAlive(3, adapters), 0);
+    EXPECT_EQ(host::checkNetworkAlive(4, adapters), 0) << "wireless adapters never count";
+    EXPECT_EQ(host::checkNetworkAlive(5, adapters), 1);
+    EXPECT_EQ(host::checkNetworkAlive(99, adapters), 0);
+    adapters.answers = false;
+    EXPECT_EQ(host::checkNetworkAlive(2, adapters), 0);
+}
+
+// --- starting programs -----------------------------------------------------
+
+TEST(ProgramRunner, ExitCodesOutputAndMissingPrograms) {
+    auto runner = net::makeSystemProgramRunner();
+    net::RunResult r = runner->run({"/bin/echo", "a b", ";", "$(id)"}, milliseconds(5000));
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.output, "a b ; $(id)\n") << "arguments reach the program untouched";
+    r = runner->run({"/bin/false"}, milliseconds(5000));
+    EXPECT_EQ(r.outcome, Outcome::Exited);
+    EXPECT_EQ(r.exitCode, 1);
+    r = runner->run({"/nonexistent/program"}, milliseconds(5000));
+    EXPECT_EQ(r.outcome, Outcome::NotStarted);
+    EXPECT_EQ(runner->run({}, milliseconds(5000)).outcome, Outcome::NotStarted);
+}
+
+TEST(ProgramRunner, StopsAProgramAtTheLimit) {
+    auto runner = net::makeSystemProgramRunner();
+    auto start = std::chrono::steady_clock::now();
+    net::RunResult r = runner->run({"/bin/sleep", "30"}, milliseconds(200));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.outcome, Outcome::TimedOut);
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+bool processGone(pid_t pid) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string pidField, comm, state;
+        if (!(stat >> pidField >> comm >> state) || state == "Z") {
+            return true;
+        }
+        ::usleep(20000);
+    }
+    return false;
+}
+
+TEST(ProgramRunner, TimeOutAlsoEndsWhatTheProgramForked) {
+    auto runner = net::makeSystemProgramRunner();
+    net::RunResult r =
+        runner->run({"/bin/sh", "-c", "sleep 30 & echo $!; wait"}, milliseconds(300));
+    EXPECT_EQ(r.outcome, Outcome::TimedOut);
+    pid_t forked = std::atoi(r.output.c_str());
+    ASSERT_GT(forked, 1) << r.output;
+    EXPECT_TRUE(processGone(forked));
+}
+
+TEST(ProgramRunner, ProgramsInheritNoDescriptors) {
+    int fd = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    ASSERT_GE(fd, 3);
+    auto runner = net::makeSystemProgramRunner();
+    net::RunResult r =
+        runner->run({"/bin/readlink", "/proc/self/fd/" + std::to_string(fd)}, milliseconds(5000));
+    ::close(fd);
+    EXPECT_EQ(r.outcome, Outcome::Exited);
+    EXPECT_NE(r.exitCode, 0) << "descriptor " << fd << " leaked into the child: " << r.output;
+}
+
+TEST(ProgramRunner, FindsSystemPrograms) {
+    EXPECT_FALSE(net::findProgram("sh").empty());
+    EXPECT_EQ(net::findProgram("no-such-program-orvane"), "");
+    EXPECT_EQ(net::findProgram("../sh"), "") << "a path is not a program name";
+}
+
+} // namespace
+} // namespace orvane
