@@ -219,6 +219,19 @@ TEST(PingProbe, DefaultListUsesOnlyItsFirstTwoNames) {
     EXPECT_EQ(code, PROBE_NO_NAME_RESOLVED);
 }
 
+TEST(PingProbe, DefaultListHasTenNamesAndCountsTwo) {
+    DomainList list{};
+    std::memset(&list, 'x', sizeof list);
+    ASSERT_EQ(ChkInitDomains(&list), 1);
+    EXPECT_EQ(list.count, 2);
+    for (const auto &name : list.names) {
+        size_t len = strnlen(name, DOMAIN_NAME_SIZE);
+        EXPECT_GT(len, 0u);
+        EXPECT_LT(len, static_cast<size_t>(DOMAIN_NAME_SIZE)) << "every slot is terminated";
+    }
+    EXPECT_STREQ(list.names[8], list.names[0]);
+}
+
 TEST(PingProbe, RefusesMissingHandleOrList) {
     DomainList list{};
     EXPECT_EQ(ChkConnectInetByPing(-1, &list), PROBE_SOCKET_ERROR);
