@@ -1,6 +1,7 @@
 // Page pictures: each carries its page's title and explanation at the top and a
 // line drawing in the part of the page that its controls leave free.
 #include "kit.h"
+#include "page_layout.h"
 #include "picture.h"
 #include "text_ids.h"
 
@@ -19,7 +20,17 @@ const QRectF kWideArea(24, 112, 552, 290);
 
 using Art = std::function<void(QPainter &, const QRectF &)>;
 
-QImage page(const Context &ctx, text::Heading heading, bool withControls, const Art &art) {
+// Where a drawing goes: the part of the page it may use and the size it is made for.
+struct Placement {
+    QRectF search = kSideArea;
+    QSizeF canvas = kSideArea.size();
+};
+// Pages whose controls are only the progress lines, or whose controls fill the
+// upper half, get a wide and low drawing under them.
+const Placement kBelow{QRectF(24, 112, 556, 292), QSizeF(400, 150)};
+
+QImage page(const Context &ctx, int id, text::Heading heading, const Art &art,
+            const Placement &place = Placement()) {
     QImage img(kPageSize, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -29,7 +40,41 @@ QImage page(const Context &ctx, text::Heading heading, bool withControls, const 
         ctx.problem(QStringLiteral("title %1 does not fit").arg(heading.title));
     if (!drawText(p, kBodyBox, ctx.text(heading.body), {13, false, colour::ink}))
         ctx.problem(QStringLiteral("explanation %1 does not fit").arg(heading.body));
-    art(p, withControls ? kSideArea : kWideArea);
+
+    const PageLayout *layout = pageLayout(id);
+    const std::vector<QRectF> taken = layout ? occupied(ctx, *layout) : std::vector<QRectF>();
+    if (taken.empty()) {
+        art(p, kWideArea);
+    } else {
+        const QSizeF canvas = place.canvas;
+        const QRectF free = freeArea(place.search, taken, canvas);
+        const qreal scale =
+            std::min({1.0, free.width() / canvas.width(), free.height() / canvas.height()});
+        if (scale < 0.3)
+            ctx.problem(QStringLiteral("controls leave almost no room for the drawing"));
+        p.save();
+        p.translate(free.center().x() - canvas.width() * scale / 2,
+                    free.center().y() - canvas.height() * scale / 2);
+        p.scale(scale, scale);
+        art(p, QRectF(QPointF(0, 0), canvas));
+        p.restore();
+    }
+
+    if (heading.choice) {
+        // The explanation of the chosen option stands in a soft panel below the
+        // options, where the eye goes after choosing.
+        qreal top = kSideArea.top();
+        for (const QRectF &r : taken)
+            if (r.left() < kSideArea.left())
+                top = std::max(top, r.bottom());
+        const QRectF panel(24, top + 22, kSideArea.left() - 24 - 16, kSideArea.bottom() - top - 22);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour::accentTint);
+        p.drawRoundedRect(panel, 8, 8);
+        if (!drawText(p, panel.adjusted(12, 10, -12, -10), ctx.text(heading.choice),
+                      {13, false, colour::ink}))
+            ctx.problem(QStringLiteral("option explanation %1 does not fit").arg(heading.choice));
+    }
     return img;
 }
 
@@ -94,36 +139,49 @@ void welcomeScene(QPainter &p, const QRectF &a) {
 
 // Check and submit scenes, beside the progress lines.
 
-// PC and router joined by the cable, with the state of the check as a badge.
+// PC and router joined by the cable, with the state of the check as a badge;
+// wide and low, to stand under the progress lines.
 void linkScene(QPainter &p, const QRectF &a, const Badge *badge, bool cabled) {
-    drawBackdrop(p, a.center(), 112);
-    const QRectF pc(a.left() + 20, a.top() + 34, 118, 96);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accentTint);
+    p.drawRoundedRect(a.adjusted(0, 8, 0, 0), 20, 20);
+    p.restore();
+    const QRectF pc(a.left() + 24, a.top() + 36, 104, 88);
     drawPc(p, pc);
-    const QRectF router(a.left() + 28, a.bottom() - 96, 170, 74);
+    const QRectF router(a.right() - 186, a.bottom() - 92, 164, 72);
     drawRouterFront(p, router, RouterLights{true, true, true, cabled ? 1 : 0});
     const QPointF port = pcPort(pc);
     if (cabled) {
-        const QPointF entry(router.right(), router.top() + router.height() * 0.66);
+        const QPointF entry(router.left(), router.top() + router.height() * 0.66);
         QPainterPath path(port);
-        path.cubicTo(port + QPointF(70, 0), entry + QPointF(60, 0), entry);
+        path.cubicTo(port + QPointF(60, 0), entry - QPointF(60, 0), entry);
         p.save();
         p.setPen(QPen(colour::accent, 3.0, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawPath(path);
         p.restore();
     } else {
-        drawCable(p, port, port + QPointF(44, 54), colour::pending, 10);
-        drawPlug(p, port + QPointF(44, 54), 180);
+        drawCable(p, port, port + QPointF(44, 20), colour::pending, 10);
+        drawPlug(p, port + QPointF(44, 20), 250);
     }
     if (badge)
-        drawBadge(p, QPointF(a.right() - 40, a.top() + 50), 24, *badge);
+        drawBadge(p, QPointF((pc.right() + router.left()) / 2, a.top() + 44), 22, *badge);
 }
+
 void submitScene(QPainter &p, const QRectF &a, Badge badge) {
-    drawBackdrop(p, a.center(), 112);
-    const QRectF router = centred(a, 200, 90, 20);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accentTint);
+    p.drawRoundedRect(a.adjusted(0, 8, 0, 0), 20, 20);
+    p.restore();
+    const QRectF doc(a.left() + 40, a.top() + 30, 76, 100);
+    drawDocument(p, doc, 3);
+    const QRectF router(a.right() - 186, a.bottom() - 92, 164, 72);
     drawRouterFront(p, router, RouterLights{true, true, badge != Badge::Failure, 1});
-    drawDocument(p, QRectF(a.center().x() - 30, a.top() + 24, 60, 74), 2);
-    drawBadge(p, QPointF(a.right() - 38, a.top() + 50), 24, badge);
+    const qreal y = router.top() + router.height() * 0.6;
+    drawArrow(p, QPointF(doc.right() + 14, y), QPointF(router.left() - 12, y));
+    drawBadge(p, QPointF((doc.right() + router.left()) / 2, a.top() + 44), 22, badge);
 }
 
 // Settings scenes.
@@ -133,6 +191,22 @@ void internetOverRouter(QPainter &p, const QRectF &a) {
     drawCloud(p, QRectF(a.center().x() - 70, a.top() + 12, 140, 80));
     const QRectF router(a.center().x() - 90, a.bottom() - 96, 180, 76);
     drawRouterFront(p, router, RouterLights{});
+}
+
+// The adapter page: the PC with the cable that leads to the router.
+void adapterScene(QPainter &p, const QRectF &a, bool cabled) {
+    drawBackdrop(p, a.center(), 112);
+    const QRectF pc(a.left() + 40, a.top() + 30, 150, 122);
+    drawPc(p, pc);
+    const QPointF port = pcPort(pc);
+    if (cabled) {
+        drawCable(p, port, QPointF(a.center().x(), a.bottom() - 20), colour::accent, 80);
+        drawPlug(p, QPointF(a.center().x(), a.bottom() - 20), 0);
+    } else {
+        drawCable(p, port, port + QPointF(10, 70), colour::pending, 20);
+        drawPlug(p, port + QPointF(10, 70), 0);
+        drawBadge(p, QPointF(a.right() - 44, a.bottom() - 60), 26, Badge::Failure);
+    }
 }
 
 void dynamicScene(QPainter &p, const QRectF &a) {
@@ -266,8 +340,15 @@ void securityScene(QPainter &p, const QRectF &a, int level) {
 }
 
 void summaryScene(QPainter &p, const QRectF &a) {
-    drawBackdrop(p, a.center(), 112);
-    drawDocument(p, centred(a, 130, 170, 0), 4);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accentTint);
+    p.drawRoundedRect(a.adjusted(0, 8, 0, 0), 20, 20);
+    p.restore();
+    drawDocument(p, QRectF(a.left() + 50, a.top() + 24, 80, 110), 3);
+    const QRectF router(a.right() - 200, a.bottom() - 96, 170, 74);
+    drawRouterFront(p, router, RouterLights{});
+    drawArrow(p, QPointF(a.left() + 150, a.top() + 90), QPointF(router.left() - 14, a.top() + 90));
 }
 
 void qssScene(QPainter &p, const QRectF &a) {
@@ -291,11 +372,12 @@ void qssScene(QPainter &p, const QRectF &a) {
 
 void addPagePictures(std::vector<Picture> &out) {
     using text::Heading;
-    auto add = [&out](int id, const QString &group, Heading h, bool controls, Art art) {
+    auto add = [&out](int id, const QString &group, Heading h, Art art,
+                      Placement place = Placement()) {
         out.push_back({id,
                        Kind::Png,
                        group,
-                       [h, controls, art](const Context &c) { return page(c, h, controls, art); },
+                       [id, h, art, place](const Context &c) { return page(c, id, h, art, place); },
                        {}});
     };
     const QString guide = QStringLiteral("Welcome and guidance");
@@ -310,86 +392,96 @@ void addPagePictures(std::vector<Picture> &out) {
                    Kind::Png,
                    guide,
                    [](const Context &c) {
-                       QImage img = page(c, text::kWelcome, true, welcomeScene);
+                       QImage img = page(c, 395, text::kWelcome, welcomeScene);
                        QPainter p(&img);
                        p.setRenderHint(QPainter::TextAntialiasing);
-                       const QRect list = c.rect(10075, QRect(24, 150, 250, 24));
-                       const QRectF box(list.left(), list.top() - 28, 306 - list.left() + 24, 24);
+                       const QRect list = c.rect(10075, QRect(24, 300, 220, 28));
+                       const QRectF box(list.left(), list.top() - 30, 330 - list.left(), 26);
                        if (!drawText(p, box, c.text(text::kLanguageLabel),
                                      {13, true, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
                            c.problem(QStringLiteral("language label does not fit"));
                        return img;
                    },
                    {}});
-    add(10242, guide, text::kWelcome, false, welcomeScene);
-    add(396, guide, text::kLanCable, false, lanScene);
-    add(397, guide, text::kWanCable, false, wanScene);
-    add(399, guide, text::kPowerOn, false, powerScene);
-    add(456, guide, text::kLights, false, lightsScene);
+    add(10242, guide, text::kWelcome, welcomeScene);
+    add(396, guide, text::kLanCable, lanScene);
+    add(397, guide, text::kWanCable, wanScene);
+    add(399, guide, text::kPowerOn, powerScene);
+    add(456, guide, text::kLights, lightsScene);
 
-    add(461, detect, text::kAdapter, true,
-        [](QPainter &p, const QRectF &a) { linkScene(p, a, nullptr, true); });
-    add(473, detect, text::kNoAdapter, true, [](QPainter &p, const QRectF &a) {
-        constexpr Badge b = Badge::Failure;
-        linkScene(p, a, &b, false);
-    });
-    add(398, detect, text::kCheckBusy, true, [](QPainter &p, const QRectF &a) {
-        constexpr Badge b = Badge::Busy;
-        linkScene(p, a, &b, true);
-    });
-    add(467, detect, text::kCheckDone, true, [](QPainter &p, const QRectF &a) {
-        constexpr Badge b = Badge::Success;
-        linkScene(p, a, &b, true);
-    });
-    add(466, detect, text::kCheckFailed, true, [](QPainter &p, const QRectF &a) {
-        constexpr Badge b = Badge::Failure;
-        linkScene(p, a, &b, true);
-    });
+    add(461, detect, text::kAdapter,
+        [](QPainter &p, const QRectF &a) { adapterScene(p, a, true); });
+    add(473, detect, text::kNoAdapter,
+        [](QPainter &p, const QRectF &a) { adapterScene(p, a, false); });
+    add(
+        398, detect, text::kCheckBusy,
+        [](QPainter &p, const QRectF &a) {
+            constexpr Badge b = Badge::Busy;
+            linkScene(p, a, &b, true);
+        },
+        kBelow);
+    add(
+        467, detect, text::kCheckDone,
+        [](QPainter &p, const QRectF &a) {
+            constexpr Badge b = Badge::Success;
+            linkScene(p, a, &b, true);
+        },
+        kBelow);
+    add(
+        466, detect, text::kCheckFailed,
+        [](QPainter &p, const QRectF &a) {
+            constexpr Badge b = Badge::Failure;
+            linkScene(p, a, &b, true);
+        },
+        kBelow);
 
-    add(475, wan, text::kDynamicIp, true, dynamicScene);
-    add(474, wan, text::kStaticIp, true, staticScene);
-    add(476, wan, text::kPppoe, true, pppoeScene);
-    add(463, wan, text::kStaticParams, true, staticParamsScene);
-    add(462, wan, text::kPppoeParams, true, loginScene);
-    add(460, wan, text::kMacClone, true, macScene);
+    add(475, wan, text::kDynamicIp, dynamicScene);
+    add(474, wan, text::kStaticIp, staticScene);
+    add(476, wan, text::kPppoe, pppoeScene);
+    add(463, wan, text::kStaticParams, staticParamsScene);
+    add(462, wan, text::kPppoeParams, loginScene);
+    add(460, wan, text::kMacClone, macScene);
 
-    add(10244, dsl, text::kDslCircuit, true, dslScene);
+    add(10244, dsl, text::kDslCircuit, dslScene);
     for (int id : {10250, 10251, 10254})
-        add(id, dsl, text::kDslIp, true, dslIpScene);
+        add(id, dsl, text::kDslIp, dslIpScene);
     for (int id : {10252, 10253, 10255, 10256})
-        add(id, dsl, text::kDslPpp, true, dslPppScene);
+        add(id, dsl, text::kDslPpp, dslPppScene);
 
     // The SSID page has no label of its own: its picture names the field.
     out.push_back({483,
                    Kind::Png,
                    wireless,
                    [](const Context &c) {
-                       QImage img = page(c, text::kSsid, true, ssidScene);
+                       QImage img = page(c, 483, text::kSsid, ssidScene);
                        QPainter p(&img);
                        p.setRenderHint(QPainter::TextAntialiasing);
-                       const QRect field = c.rect(10055, QRect(24, 150, 250, 24));
-                       const QRectF box(field.left(), field.top() - 28, 330 - field.left(), 24);
+                       const QRect field = c.rect(10055, QRect(24, 160, 280, 28));
+                       const QRectF box(field.left(), field.top() - 30, 330 - field.left(), 26);
                        if (!drawText(p, box, c.text(text::kSsidLabel),
                                      {13, true, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
                            c.problem(QStringLiteral("SSID label does not fit"));
                        return img;
                    },
                    {}});
-    add(455, wireless, text::kSecurityNone, true,
+    add(455, wireless, text::kSecurityNone,
         [](QPainter &p, const QRectF &a) { securityScene(p, a, 0); });
-    add(454, wireless, text::kSecurityWep, true,
+    add(454, wireless, text::kSecurityWep,
         [](QPainter &p, const QRectF &a) { securityScene(p, a, 1); });
-    add(453, wireless, text::kSecurityWpa, true,
+    add(453, wireless, text::kSecurityWpa,
         [](QPainter &p, const QRectF &a) { securityScene(p, a, 2); });
-    add(482, wireless, text::kQss, false, qssScene);
+    add(482, wireless, text::kQss, qssScene);
 
-    add(457, apply, text::kSummary, true, summaryScene);
-    add(458, apply, text::kSubmitBusy, true,
-        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Busy); });
-    add(452, apply, text::kSubmitDone, true,
-        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Success); });
-    add(470, apply, text::kSubmitFailed, true,
-        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Failure); });
+    add(457, apply, text::kSummary, summaryScene, kBelow);
+    add(
+        458, apply, text::kSubmitBusy,
+        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Busy); }, kBelow);
+    add(
+        452, apply, text::kSubmitDone,
+        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Success); }, kBelow);
+    add(
+        470, apply, text::kSubmitFailed,
+        [](QPainter &p, const QRectF &a) { submitScene(p, a, Badge::Failure); }, kBelow);
 
     // The finish link is an invisible hot area: the picture shows the address
     // exactly where the link lies.
@@ -398,7 +490,7 @@ void addPagePictures(std::vector<Picture> &out) {
          Kind::Png,
          apply,
          [](const Context &c) {
-             QImage img = page(c, text::kFinishPage, true, [](QPainter &p, const QRectF &a) {
+             QImage img = page(c, 464, text::kFinishPage, [](QPainter &p, const QRectF &a) {
                  drawBackdrop(p, a.center(), 112);
                  drawGlobe(p, QPointF(a.center().x() - 20, a.center().y() + 20), 56);
                  drawBadge(p, QPointF(a.center().x() + 50, a.center().y() - 46), 34,
@@ -408,7 +500,7 @@ void addPagePictures(std::vector<Picture> &out) {
              p.setRenderHint(QPainter::TextAntialiasing);
              const QRect link = c.rect(10041, QRect(65, 250, 165, 16));
              const QRectF caption(24, link.top() - 48, 306, 44);
-             if (!drawText(p, caption, c.text(text::kFinishAddressCaption),
+             if (!drawText(p, caption, c.text(text::kRouterAddressCaption),
                            {13, false, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
                  c.problem(QStringLiteral("finish caption does not fit"));
              QFont f = skinFont(13, true);
