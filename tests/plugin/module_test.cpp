@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -273,6 +274,35 @@ TEST_F(Module, DuplicateReplyDoesNotAnswerTheNextRequest) {
     value = -1;
     ASSERT_EQ(logicLink(1, &value, kTimeout), 1);
     EXPECT_EQ(value, 1);
+}
+
+TEST_F(Module, HeartbeatFromAnotherThreadDoesNotDisturbReads) {
+    ASSERT_EQ(open(), 1);
+    router.answer("wan_typ", "wan_typ 1 1");
+    auto heartBeat = symbol<int (*)(int)>(module, "VkcpHeartBeat");
+    auto wanStatus = symbol<int (*)(int, int32_t *, int)>(module, "VkcpGetWanStatus");
+    std::atomic<bool> done{false};
+    std::atomic<int> beats{0};
+    std::thread beater([&] {
+        while (!done) {
+            beats += heartBeat(kTimeout);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // Reads start once the heartbeat is under way, so the two overlap.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (beats == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int ok = 0;
+    for (int i = 0; i < 50; ++i) {
+        int32_t value = -1;
+        ok += wanStatus(1, &value, kTimeout) == 1 && value == 1 ? 1 : 0;
+    }
+    done = true;
+    beater.join();
+    EXPECT_EQ(ok, 50);
+    EXPECT_GT(beats.load(), 0);
 }
 
 TEST_F(Module, RefusedKeyFailsWithTheCodecsCode) {
