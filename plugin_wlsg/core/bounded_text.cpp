@@ -112,6 +112,12 @@ std::int32_t leadingInt(std::string_view text) {
 }
 
 std::uint32_t ipv4FromText(std::string_view text) {
+    // A router with no address to report sends an empty value: that is "none"
+    // (0.0.0.0), not the broadcast address a failed conversion gives, which
+    // would be written back as a DNS server.
+    if (text.empty()) {
+        return 0;
+    }
     // inet_addr wants a terminated string; a dotted quad never needs more.
     std::array<char, 64> buffer{};
     if (text.size() >= buffer.size()) {

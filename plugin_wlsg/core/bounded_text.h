@@ -60,7 +60,7 @@ private:
 std::int32_t leadingInt(std::string_view text);
 
 // Dotted decimal text to a network-order IPv4 value with the classic
-// conversion: malformed text gives 255.255.255.255.
+// conversion: malformed text gives 255.255.255.255, empty text 0.
 std::uint32_t ipv4FromText(std::string_view text);
 
 } // namespace orvane::wlsg

@@ -1,6 +1,7 @@
 #include "wlsg_plugin.h"
 
 #include <array>
+#include <cstring>
 
 #include "copy_steps.h"
 #include "payload_lines.h"

@@ -82,12 +82,18 @@ TEST(CopyBasicInfo, LongTextsSurviveUpToTheFieldAndAreCutThere) {
     EXPECT_STREQ(info.pppAcName, "");
 }
 
-TEST(CopyBasicInfo, MalformedAddressReadsAsAllOnes) {
+TEST(CopyBasicInfo, AddressTextsConvertTheClassicWayButEmptyIsNone) {
     ReplyStore store;
-    feed(store, "wan_dns1 1 not.an.address");
+    feed(store, "wan_dns1 1 not.an.address\r\nwan_dns2 1 \r\nwan_stc_dns1 1 10.1\r\n"
+                "wan_stc_ip 1 300.1.1.1");
     BasicInfo info{};
+    info.pppDns1 = 1234; // no reply carried it: the empty slot reads as none
     copyBasicInfo(store, 1, info);
     EXPECT_EQ(info.dynDns1, 0xFFFFFFFFu);
+    EXPECT_EQ(info.dynDns2, 0u);
+    EXPECT_EQ(info.staticDns1, inet_addr("10.0.0.1"));
+    EXPECT_EQ(info.staticIp, 0xFFFFFFFFu);
+    EXPECT_EQ(info.pppDns1, 0u);
 }
 
 // Wireless: the derived fields, each case starting from a record that holds
