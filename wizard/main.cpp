@@ -1,0 +1,34 @@
+// The orvane program: the application shell runs everything; this file only
+// wires the shell to the access library and to the wizard frame.
+#include "resource_pack.h"
+#include "shell.h"
+
+#include <QApplication>
+
+#ifdef ORVANE_HAVE_ZRAI
+#include "zrai_api.h"
+#endif
+#ifdef ORVANE_HAVE_ENGINE
+#include "frame_factory.h"
+#endif
+
+// The executable's own fallback pack (linked in from builtin.rcc).
+extern "C" const unsigned char orvane_builtin_rcc[];
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvane"));
+    orvane::shell::registerBuiltinPack(orvane_builtin_rcc);
+
+    orvane::shell::RouterHooks hooks;
+#ifdef ORVANE_HAVE_ZRAI
+    hooks.setEncryptKey = [](const unsigned char *key, int32_t length) {
+        return SetEncryptKey(key, length);
+    };
+#endif
+    orvane::shell::FrameFactory factory;
+#ifdef ORVANE_HAVE_ENGINE
+    factory = orvane::engine::createWizardFrame;
+#endif
+    return orvane::shell::runWizard(hooks, factory);
+}

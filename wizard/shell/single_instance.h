@@ -1,0 +1,54 @@
+// One wizard per user: the first copy holds a lock file and listens on a
+// local socket; a later copy asks it to bring its window forward and ends.
+#ifndef ORVANE_SHELL_SINGLE_INSTANCE_H
+#define ORVANE_SHELL_SINGLE_INSTANCE_H
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvane::shell {
+
+inline constexpr char kInstanceName[] = "VEXRA-UTILITY";
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // name: the instance name; the user id is appended so users do not meet.
+    explicit SingleInstance(const QString &name = QString::fromLatin1(kInstanceName),
+                            QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True for the first copy, which from now on holds the instance for the
+    // life of the process. False for a later copy, after it has asked the
+    // first one to show its window (nothing is asked when the first copy has
+    // no window yet or does not answer).
+    bool acquire();
+
+    // The window a later copy brings forward: restored when minimised, shown
+    // when hidden, raised and activated, and then its active modal box.
+    void setWindow(QWidget *window) { window_ = window; }
+
+    QString serverName() const { return serverName_; }
+
+signals:
+    void activationRequested();
+
+private:
+    void onConnection();
+    void bringForward();
+
+    QString serverName_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer server_;
+    QPointer<QWidget> window_;
+};
+
+} // namespace orvane::shell
+
+#endif
