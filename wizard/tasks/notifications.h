@@ -1,0 +1,44 @@
+// What the router tasks tell the pages, and the one interface they tell it
+// through. Tasks never see a widget: the wizard hands them a notifier that
+// delivers to a page window, tests hand them a recorder.
+#ifndef ORVANE_TASKS_NOTIFICATIONS_H
+#define ORVANE_TASKS_NOTIFICATIONS_H
+
+#include <cstdint>
+
+namespace orvane::tasks {
+
+// Notification numbers; the pages switch on them, so they keep these values.
+inline constexpr int kNotifyRouterNotFound = 9289;
+inline constexpr int kNotifyReadLanFailed = 9290;
+inline constexpr int kNotifyReadWanFailed = 9291;
+inline constexpr int kNotifyReadMacFailed = 9292;
+inline constexpr int kNotifyReadBasicFailed = 9298;
+inline constexpr int kNotifyReadWirelessFailed = 9299;
+inline constexpr int kNotifyHostAddress = 9300;
+inline constexpr int kNotifyCheckStep = 9301;
+inline constexpr int kNotifySubmitStage = 9307;
+inline constexpr int kNotifyHeartbeat = 9309;
+inline constexpr int kNotifyCleanupDone = 9310;
+inline constexpr int kNotifyWanNoLink = 9311;
+inline constexpr int kNotifyLoginNeeded = 9312;
+inline constexpr int kNotifySubmitWrite = 9320;
+inline constexpr int kNotifySubmitSave = 9322;
+inline constexpr int kNotifySubmitReboot = 9323;
+inline constexpr int kNotifyLoginRefused = 9324;
+inline constexpr int kNotifySubmitLink = 9325;
+inline constexpr int kNotifySubmitInternet = 9326;
+
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+    // Delivers and returns once the receiver has handled it (a task waits for
+    // the page, including any box the page shows).
+    virtual void send(int message, intptr_t wParam, intptr_t lParam) = 0;
+    // Queues and returns at once.
+    virtual void post(int message, intptr_t wParam, intptr_t lParam) = 0;
+};
+
+} // namespace orvane::tasks
+
+#endif
