@@ -52,9 +52,11 @@ file(COPY_FILE "${WORK_DIR}/pack.qrc.new" "${WORK_DIR}/pack.qrc" ONLY_IF_DIFFERE
 file(REMOVE "${WORK_DIR}/pack.qrc.new")
 
 # PNG and GIF data are compressed already; zlib keeps the table small and is read
-# by every Qt build.
+# by every Qt build. Format 1 records no file times, so a redrawn but identical
+# picture leaves the pack, and the program embedding it, untouched.
 execute_process(
-    COMMAND "${RCC}" --binary --compress-algo zlib -o "${WORK_DIR}/pack.rcc.new" "${WORK_DIR}/pack.qrc"
+    COMMAND "${RCC}" --binary --format-version 1 --compress-algo zlib
+            -o "${WORK_DIR}/pack.rcc.new" "${WORK_DIR}/pack.qrc"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "make_pack.cmake: rcc failed for ${WORK_DIR}/pack.qrc")
