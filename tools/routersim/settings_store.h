@@ -1,0 +1,81 @@
+// The router's settings: every key the configuration protocol reads or
+// writes, with its slots, as the router holds them while running and as it
+// keeps them in its state file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace routersim {
+
+enum class ValueKind { Number, Text };
+
+struct KeySpec {
+    std::string_view name;
+    ValueKind kind;
+    int slots; // 0 for a single key, which carries no index on the wire
+    // Status keys describe the running router; writes and the state file leave them alone.
+    bool status;
+};
+
+const std::vector<KeySpec> &KeyTable();
+const KeySpec *FindKey(std::string_view name);
+
+// One payload line split as the protocol does: key, optional index, value.
+struct KeyLine {
+    const KeySpec *key = nullptr;
+    int index = 0; // 0 for a single key
+    std::string value;
+};
+
+enum class LineResult { Ok, UnknownKey, BadIndex, StatusKey };
+
+// Parses "key value" (single keys) or "key index value" (indexed keys; a
+// value may contain spaces and may be empty). A lone value after an indexed
+// key is slot 1, as the client parses replies.
+LineResult ParseKeyLine(std::string_view line, KeyLine &out);
+
+// Splits a payload at CR LF; empty lines are dropped.
+std::vector<std::string_view> SplitLines(std::string_view payload);
+
+class SettingsStore {
+public:
+    // A fresh router: factory defaults, its LAN address given.
+    explicit SettingsStore(const std::string &lanAddress = "192.168.2.1");
+
+    // Slot value as the wire shows it; index 0 for single keys.
+    std::string Get(std::string_view key, int index = 0) const;
+    void Set(const KeySpec &key, int index, std::string_view value);
+
+    // Applies the lines of a write request. Returns how many lines were
+    // applied; rejected lines are described in *rejected.
+    int ApplyWrite(std::string_view payload, std::vector<std::string> *rejected);
+
+    // The reply lines for a read of one key: every slot of it.
+    std::string RenderKey(const KeySpec &key) const;
+
+    // State file: a header line, then one line per slot of every setting.
+    std::string Serialise() const;
+    // Fails on anything but a complete, well-formed state; *error says why.
+    static std::optional<SettingsStore> Parse(std::string_view text, std::string *error);
+
+    bool operator==(const SettingsStore &other) const = default;
+
+private:
+    std::vector<std::vector<std::string>> values_; // per key of KeyTable(), per slot
+    std::size_t IndexOf(const KeySpec &key) const;
+};
+
+// Writes text to path atomically: a temporary file beside it, flushed to the
+// disk, then renamed over the old file, so a crash leaves the old or the new
+// state and never half of one.
+bool WriteFileAtomically(const std::string &path, const std::string &text, std::string *error);
+
+// nullopt with *error set when the file exists but cannot be read; an empty
+// string with *missing set when it does not exist.
+std::optional<std::string> ReadFile(const std::string &path, bool *missing, std::string *error);
+
+} // namespace routersim
