@@ -175,14 +175,20 @@ QImage button(const Context &ctx, int labelId, State state) {
 }
 
 QImage messageBox(const Context &) {
+    // A thin accent edge on top, white body, and a tinted foot behind the buttons,
+    // which the box puts at 1.33 button heights above its bottom.
     QImage img = canvas(kMessageBoxSize, colour::white);
     QPainter p(&img);
     begin(p);
+    const qreal footTop = kMessageBoxSize.height() - 1.33 * kButtonSize.height() - 12;
     p.setPen(Qt::NoPen);
     p.setBrush(colour::accentTint);
-    p.drawRect(QRectF(0, 0, kMessageBoxSize.width(), 36));
+    p.drawRect(QRectF(0, footTop, kMessageBoxSize.width(), kMessageBoxSize.height() - footTop));
+    p.setPen(QPen(colour::accentSoft, 1));
+    p.drawLine(QPointF(0, footTop + 0.5), QPointF(kMessageBoxSize.width(), footTop + 0.5));
+    p.setPen(Qt::NoPen);
     p.setBrush(colour::accent);
-    p.drawRect(QRectF(0, 0, kMessageBoxSize.width(), 3));
+    p.drawRect(QRectF(0, 0, kMessageBoxSize.width(), 4));
     p.setPen(QPen(colour::line, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(0.5, 0.5, kMessageBoxSize.width() - 1, kMessageBoxSize.height() - 1));

@@ -104,6 +104,12 @@ bool drawText(QPainter &p, const QRectF &box, const QString &text, const TextSty
     return t.fits;
 }
 
+bool figuresReadable(const QPainter &p, int pixelSize) {
+    const QTransform &t = p.worldTransform();
+    const qreal scale = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
+    return pixelSize * scale >= kMinTextPixels - 0.01;
+}
+
 QPen strokePen(const QColor &c, qreal width) {
     return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
@@ -288,6 +294,12 @@ void drawRouterFront(QPainter &p, const QRectF &r, const RouterLights &lights) {
             p.drawLine(QPointF(g.x() - lr * 0.9, g.y()), QPointF(g.x() + lr * 0.9, g.y()));
             p.drawEllipse(g, lr * 0.4, lr * 0.9);
         } else {
+            if (!figuresReadable(p, kMinTextPixels)) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(gc);
+                p.drawEllipse(g, lr * 0.3, lr * 0.3);
+                continue;
+            }
             p.setPen(gc);
             p.setFont(skinFont(kMinTextPixels, true));
             p.drawText(QRectF(g.x() - 10, g.y() - 9, 20, 18), Qt::AlignCenter,
@@ -595,16 +607,17 @@ void drawBadge(QPainter &p, QPointF c, qreal radius, Badge kind) {
     }
     if (kind == Badge::Warning) {
         QPainterPath tri;
-        tri.moveTo(c.x(), c.y() - radius);
-        tri.lineTo(c.x() + radius * 1.05, c.y() + radius * 0.82);
-        tri.lineTo(c.x() - radius * 1.05, c.y() + radius * 0.82);
+        // Kept inside the circle the other badges fill, stroke included.
+        tri.moveTo(c.x(), c.y() - radius * 0.86);
+        tri.lineTo(c.x() + radius * 0.95, c.y() + radius * 0.74);
+        tri.lineTo(c.x() - radius * 0.95, c.y() + radius * 0.74);
         tri.closeSubpath();
         p.setPen(strokePen(fill, w * 0.9));
         p.setBrush(fill);
         p.drawPath(tri);
         p.setPen(strokePen(colour::white, w));
-        p.drawLine(QPointF(c.x(), c.y() - radius * 0.35), QPointF(c.x(), c.y() + radius * 0.25));
-        p.drawPoint(QPointF(c.x(), c.y() + radius * 0.55));
+        p.drawLine(QPointF(c.x(), c.y() - radius * 0.3), QPointF(c.x(), c.y() + radius * 0.18));
+        p.drawPoint(QPointF(c.x(), c.y() + radius * 0.46));
         p.restore();
         return;
     }

@@ -59,6 +59,11 @@ FittedText fitText(const QString &text, const QSizeF &box, const TextStyle &styl
 // (it is still drawn, so the problem shows on the contact sheet).
 bool drawText(QPainter &p, const QRectF &box, const QString &text, const TextStyle &style);
 
+// Drawings are scaled down on crowded pages; figures inside them (port numbers,
+// sample addresses) are drawn only where they stay at a readable size, else
+// they become plain bars.
+bool figuresReadable(const QPainter &p, int pixelSize);
+
 QPen strokePen(const QColor &c = colour::accent, qreal width = 2.0);
 
 // Line drawings in the common style: 2 px accent strokes on white, soft accent fills.

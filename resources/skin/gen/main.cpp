@@ -114,6 +114,9 @@ int main(int argc, char **argv) {
             if (!window.save(dir.filePath(QStringLiteral("previews/%1.png").arg(id)), "PNG"))
                 ok = false;
         }
+        if (!skin::messageBoxPreview(quiet, drawn)
+                 .save(dir.filePath(QStringLiteral("previews/message-box.png")), "PNG"))
+            ok = false;
     }
 
     const QImage contact = skin::contactSheet(title.isEmpty() ? stringsPath : title, sheet);

@@ -67,12 +67,18 @@ QImage page(const Context &ctx, int id, text::Heading heading, const Art &art,
         for (const QRectF &r : taken)
             if (r.left() < kSideArea.left())
                 top = std::max(top, r.bottom());
-        const QRectF panel(24, top + 22, kSideArea.left() - 24 - 16, kSideArea.bottom() - top - 22);
+        const QRectF room(24, top + 22, kSideArea.left() - 24 - 16, kSideArea.bottom() - top - 22);
+        const TextStyle style{13, false, colour::ink};
+        const FittedText fitted =
+            fitText(ctx.text(heading.choice), room.size() - QSizeF(24, 20), style);
+        const QRectF panel(
+            room.topLeft(),
+            QSizeF(room.width(),
+                   std::min(room.height(), fitted.lines.size() * fitted.lineHeight + 20)));
         p.setPen(Qt::NoPen);
         p.setBrush(colour::accentTint);
         p.drawRoundedRect(panel, 8, 8);
-        if (!drawText(p, panel.adjusted(12, 10, -12, -10), ctx.text(heading.choice),
-                      {13, false, colour::ink}))
+        if (!drawText(p, panel.adjusted(12, 10, -12, -10), ctx.text(heading.choice), style))
             ctx.problem(QStringLiteral("option explanation %1 does not fit").arg(heading.choice));
     }
     return img;
@@ -103,7 +109,8 @@ void wanScene(QPainter &p, const QRectF &a) {
     const QRectF modem(a.right() - 170, a.top() + 90, 120, 80);
     drawModem(p, modem);
     drawWallSocket(p, QRectF(a.right() - 70, a.bottom() - 70, 44, 56));
-    drawCable(p, modemPort(modem), QPointF(a.right() - 48, a.bottom() - 40), colour::muted, 40);
+    drawCable(p, QPointF(modem.right(), modem.center().y()),
+              QPointF(a.right() - 48, a.bottom() - 50), colour::muted, 30);
     drawCable(p, back.wan + QPointF(0, 20), modemPort(modem), colour::accent, 110);
     drawPlug(p, back.wan + QPointF(0, 20), 180);
     drawPlug(p, modemPort(modem) + QPointF(0, 20), 180);
@@ -219,13 +226,21 @@ void dynamicScene(QPainter &p, const QRectF &a) {
 void addressCard(QPainter &p, const QRectF &r) {
     drawCard(p, r);
     p.save();
-    p.setFont(skinFont(13, true));
-    p.setPen(colour::ink);
     const char *rows[] = {"203.0.113.24", "255.255.255.0", "203.0.113.1"};
     const qreal rowH = (r.height() - 28) / 3;
-    for (int i = 0; i < 3; ++i)
-        p.drawText(QRectF(r.left() + 12, r.top() + 22 + rowH * i, r.width() - 24, rowH),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(rows[i]));
+    const bool figures = figuresReadable(p, 13);
+    p.setFont(skinFont(13, true));
+    for (int i = 0; i < 3; ++i) {
+        const QRectF row(r.left() + 12, r.top() + 22 + rowH * i, r.width() - 24, rowH);
+        if (figures) {
+            p.setPen(colour::ink);
+            p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(rows[i]));
+        } else {
+            p.setPen(strokePen(colour::accentSoft, 5));
+            p.drawLine(QPointF(row.left(), row.center().y()),
+                       QPointF(row.right() - (i % 2) * 20, row.center().y()));
+        }
+    }
     p.restore();
 }
 
@@ -278,9 +293,15 @@ void macScene(QPainter &p, const QRectF &a) {
     p.setPen(strokePen(colour::accent, 1.5));
     p.setBrush(colour::white);
     p.drawRoundedRect(tag, 6, 6);
-    p.setFont(skinFont(12, true));
-    p.setPen(colour::ink);
-    p.drawText(tag, Qt::AlignCenter, QStringLiteral("00-1A-2B-3C"));
+    if (figuresReadable(p, 12)) {
+        p.setFont(skinFont(12, true));
+        p.setPen(colour::ink);
+        p.drawText(tag, Qt::AlignCenter, QStringLiteral("00-1A-2B-3C"));
+    } else {
+        p.setPen(strokePen(colour::accentSoft, 5));
+        p.drawLine(QPointF(tag.left() + 14, tag.center().y()),
+                   QPointF(tag.right() - 14, tag.center().y()));
+    }
     p.restore();
 }
 
@@ -499,7 +520,7 @@ void addPagePictures(std::vector<Picture> &out) {
              QPainter p(&img);
              p.setRenderHint(QPainter::TextAntialiasing);
              const QRect link = c.rect(10041, QRect(65, 250, 165, 16));
-             const QRectF caption(24, link.top() - 48, 306, 44);
+             const QRectF caption(link.left(), link.top() - 48, 330 - link.left(), 44);
              if (!drawText(p, caption, c.text(text::kRouterAddressCaption),
                            {13, false, colour::ink, Qt::AlignLeft | Qt::AlignBottom}))
                  c.problem(QStringLiteral("finish caption does not fit"));

@@ -34,6 +34,28 @@ void drawProgressLine(QPainter &p, const std::map<int, QImage> &pics, const QRec
 
 } // namespace
 
+QImage messageBoxPreview(const Context &ctx, const std::map<int, QImage> &pics) {
+    QImage img = pics.at(305).copy();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QImage &icon = pics.at(231);
+    const QRect iconRect = ctx.rect(10045, QRect(20, 28, 48, 48));
+    p.drawImage(iconRect.topLeft(), icon);
+    p.setPen(colour::ink);
+    p.setFont(skinFont(14, true));
+    p.drawText(ctx.rect(10296, QRect(84, 22, 316, 24)), Qt::AlignLeft | Qt::AlignVCenter,
+               ctx.text(10000));
+    p.setFont(skinFont(13, false));
+    p.drawText(ctx.rect(10046, QRect(84, 52, 316, 100)),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ctx.text(10215));
+    const QImage &yes = pics.at(393);
+    const int g = ctx.text(10332).toInt();
+    const int y = img.height() - qRound(1.33 * yes.height());
+    p.drawImage(img.width() / 2 - yes.width() - g / 2, y, yes);
+    p.drawImage(img.width() / 2 + g / 2, y, pics.at(314));
+    return img;
+}
+
 std::vector<int> previewedPictures() {
     std::vector<int> ids;
     for (const PageLayout &l : pageLayouts())

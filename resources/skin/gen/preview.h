@@ -13,6 +13,9 @@ namespace skin {
 // rectangles of the string table. For judging a skin, not shipped.
 QImage windowPreview(const Context &ctx, const std::map<int, QImage> &pictures, int pagePicture);
 
+// The message box with its icon, texts and the Yes and No buttons.
+QImage messageBoxPreview(const Context &ctx, const std::map<int, QImage> &pictures);
+
 // Page pictures that get a preview.
 std::vector<int> previewedPictures();
 
