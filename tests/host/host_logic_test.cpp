@@ -199,6 +199,18 @@ TEST(LeaseFiles, ServerOfTheLeaseInForce) {
         << "names match whole";
 }
 
+TEST(LeaseFiles, UnfinishedBlocksSayNothing) {
+    EXPECT_EQ(net::dhcpServerInDhclientLeases("lease {\n  interface \"eth0\";\n"
+                                              "  fixed-address 192.168.2.148;\n"
+                                              "  option dhcp-server-identifier 192.168.2.1;\n",
+                                              "eth0", "192.168.2.148"),
+              "")
+        << "a block cut off while dhclient wrote it";
+    EXPECT_EQ(net::dhcpServerInDhclientLeases("", "eth0", "192.168.2.148"), "");
+    EXPECT_EQ(net::dhcpServerInNetworkManagerLease("SERVER_ADDRESS=10.1.1.1\n", ""), "")
+        << "no address in the file, none asked for";
+}
+
 // --- assigning addresses ---------------------------------------------------
 
 Adapter wiredAdapter(int index, const std::string &name) {

@@ -86,7 +86,7 @@ bool netlinkDump(int type, unsigned char family, Visit visit) {
                  sizeof kernel) < 0) {
         return false;
     }
-    alignas(nlmsghdr) char buffer[32768];
+    alignas(nlmsghdr) static thread_local char buffer[65536];
     for (;;) {
         pollfd p{sock.get(), POLLIN, 0};
         int ready = ::poll(&p, 1, kNetlinkTimeoutMs);
@@ -96,11 +96,15 @@ bool netlinkDump(int type, unsigned char family, Visit visit) {
         if (ready <= 0) {
             return false;
         }
-        ssize_t got = ::recv(sock.get(), buffer, sizeof buffer, 0);
+        // MSG_TRUNC reports the datagram's real size, so a cut message is noticed.
+        ssize_t got = ::recv(sock.get(), buffer, sizeof buffer, MSG_TRUNC);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            return false;
+        }
+        if (static_cast<std::size_t>(got) > sizeof buffer) {
             return false;
         }
         int length = static_cast<int>(got);

@@ -100,6 +100,11 @@ std::string dhcpServerFromLeases(const std::string &interfaceName, const std::st
                                  const std::string &dhclientDir,
                                  const std::string &networkManagerDir);
 
+// The parsers behind it, over the text of one lease file.
+std::string dhcpServerInDhclientLeases(std::string_view text, std::string_view interfaceName,
+                                       std::string_view address);
+std::string dhcpServerInNetworkManagerLease(std::string_view text, std::string_view address);
+
 // "00-11-22-AA-BB-CC" from six bytes; empty for any other length.
 std::string macText(const unsigned char *bytes, std::size_t length);
 
