@@ -14,6 +14,7 @@
 #include <fstream>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
+#include <signal.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -504,6 +505,17 @@ TEST(ProgramRunner, ExitCodesOutputAndMissingPrograms) {
     r = runner->run({"/nonexistent/program"}, milliseconds(5000));
     EXPECT_EQ(r.outcome, Outcome::NotStarted);
     EXPECT_EQ(runner->run({}, milliseconds(5000)).outcome, Outcome::NotStarted);
+}
+
+TEST(ProgramRunner, UnknownExitIsNoSuccess) {
+    // With SIGCHLD ignored the kernel reaps children itself and the exit code is lost.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ignore, &previous);
+    net::RunResult r = net::makeSystemProgramRunner()->run({"/bin/true"}, milliseconds(5000));
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_FALSE(r.succeeded());
 }
 
 TEST(ProgramRunner, StopsAProgramAtTheLimit) {

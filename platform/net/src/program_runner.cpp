@@ -19,7 +19,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kOutputLimit = 64 * 1024;
 constexpr std::chrono::milliseconds kTermGrace{1000};
 
+constexpr int kStatusUnknown = -1;
+
 int exitCodeOf(int status) {
+    if (status == kStatusUnknown) {
+        return -1;
+    }
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -38,7 +43,9 @@ bool waitUntil(pid_t pid, int &outFd, Clock::time_point deadline, std::string &o
             return true;
         }
         if (done < 0 && errno != EINTR) {
-            status = 0;
+            // Someone else reaped it (SIGCHLD ignored): ended, but with no
+            // exit code to trust, so it never reads as success.
+            status = kStatusUnknown;
             return true;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
