@@ -291,10 +291,11 @@ int Run(const routersim::Options &options) {
         if (!server.Receive(&datagram, timeoutMs, &waitMask)) {
             continue;
         }
-        const std::string from = Endpoint(datagram.from);
         if (!server.ForUs(datagram.to)) {
             continue;
         }
+        const std::string from =
+            Endpoint(datagram.from) + (datagram.to != parsed.s_addr ? " (broadcast)" : "");
         if (datagram.bytes.size() > VKCP2_PACKET_SIZE) {
             Log(options.quiet, from + " oversized datagram -> dropped");
             continue;

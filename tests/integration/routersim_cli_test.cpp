@@ -1,0 +1,129 @@
+#include "routersim_process.h"
+#include "settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace integration {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RouterSimCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/routersim-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::optional<int> RunToExit(const std::vector<std::string> &args, std::string *log) {
+        RouterSimProcess process((folder_ / "log").string());
+        if (!process.Start(args)) {
+            return std::nullopt;
+        }
+        auto code = process.WaitExit(std::chrono::seconds(10));
+        *log = process.Log();
+        return code;
+    }
+
+    std::string WriteFile(const char *name, const std::string &text) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(RouterSimCli, BadCommandLinesExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--no-such-option"},
+        {"--address"},
+        {"--address", "300.1.1.1"},
+        {"--loss-in", "101"},
+        {"--loss-out", "-1"},
+        {"--delay", "soon"},
+        {"--port", "0"},
+        {"--login", "no-colon"},
+        {"--ph-link", "connect"},
+        {"--product", "-3"},
+        {"stray"},
+    };
+    for (const auto &args : cases) {
+        std::string log;
+        EXPECT_EQ(RunToExit(args, &log), 2) << args[0];
+        EXPECT_NE(log.find("usage: routersim"), std::string::npos) << args[0];
+    }
+}
+
+TEST_F(RouterSimCli, UnreadableStateFilesExitWithTwo) {
+    routersim::SettingsStore store("127.0.0.1");
+    std::string full = store.Serialise();
+    const std::string withoutLast = full.substr(0, full.rfind('\n', full.size() - 2) + 1);
+    const std::pair<const char *, std::string> cases[] = {
+        {"not a state file", "hello\n"},
+        {"empty", ""},
+        {"a setting missing", withoutLast},
+        {"unknown key", full + "wan_bogus 1 1\n"},
+        {"index out of range", full + "wan_typ 9 1\n"},
+        {"last line cut", full.substr(0, full.size() - 1)},
+    };
+    for (const auto &[name, text] : cases) {
+        std::string log;
+        const std::string path = WriteFile("state", text);
+        EXPECT_EQ(RunToExit({"--address", "127.0.0.1", "--state", path}, &log), 2) << name;
+        EXPECT_NE(log.find("unreadable state file"), std::string::npos) << name << "\n" << log;
+    }
+    std::string log;
+    EXPECT_EQ(RunToExit({"--address", "127.0.0.1", "--state", folder_.string()}, &log), 2)
+        << "a folder is no state file";
+}
+
+TEST_F(RouterSimCli, StopsCleanlyOnTerm) {
+    RouterSimProcess process((folder_ / "log").string());
+    ASSERT_TRUE(process.Start({"--address", "127.0.0.1"}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (process.Log().find("listening") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(process.Stop(), 0);
+    EXPECT_NE(process.Log().find("stopped"), std::string::npos);
+}
+
+TEST(RouterSimState, RoundTripKeepsOddValues) {
+    routersim::SettingsStore store("10.0.0.1");
+    std::vector<std::string> rejected;
+    ASSERT_EQ(
+        store.ApplyWrite("wan_ppp_usr 2 a\\b\nc d\r\nwlan_mbssid_str 1 \r\nwan_typ 1 2", &rejected),
+        3);
+    EXPECT_TRUE(rejected.empty());
+    std::string error;
+    const auto copy = routersim::SettingsStore::Parse(store.Serialise(), &error);
+    ASSERT_TRUE(copy) << error;
+    EXPECT_EQ(copy->Get("wan_ppp_usr", 2), "a\\b\nc d");
+    EXPECT_EQ(copy->Get("wlan_mbssid_str", 1), "");
+    EXPECT_EQ(copy->Get("wan_typ", 1), "2");
+    EXPECT_EQ(copy->Get("lan_ip"), "10.0.0.1");
+    EXPECT_TRUE(*copy == store);
+}
+
+TEST(RouterSimState, WritesIgnoreWhatTheRouterDoesNotHold) {
+    routersim::SettingsStore store;
+    std::vector<std::string> rejected;
+    EXPECT_EQ(store.ApplyWrite("wan_bogus 1 1\r\nwan_typ 9 2\r\nwan_typ 123 2\r\n"
+                               "wan_ph_link 1 0\r\nwlan_chnnl 11",
+                               &rejected),
+              1);
+    EXPECT_EQ(rejected.size(), 4u);
+    EXPECT_EQ(store.Get("wan_typ", 1), "0");
+    EXPECT_EQ(store.Get("wlan_chnnl"), "11");
+    EXPECT_EQ(store.Get("wan_ph_link", 1), "0") << "status is the router's, not the client's";
+}
+
+} // namespace
+} // namespace integration
