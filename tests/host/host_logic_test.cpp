@@ -417,6 +417,25 @@ TEST_F(AssignTest, DhcpCommandsReleaseThenRenewWithinTheLimit) {
     EXPECT_EQ(runner.limits.back(), milliseconds(4000));
 }
 
+TEST_F(AssignTest, BusyboxUdhcpcWhenDhclientIsMissing) {
+    tools.dhclient.clear();
+    tools.busybox = "/bin/busybox";
+    tools.udhcpcScript = "/etc/udhcpc/default.script";
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_EQ(runner.joined(runner.commands.size() - 1),
+              "/bin/busybox udhcpc -i eth0 -n -q -t 1000 -T 1 -s /etc/udhcpc/default.script -p " +
+                  dir.path() + "/udhcpc.eth0.pid");
+
+    runner = {};
+    runner.answer({"udhcpc"}, Outcome::Exited, 1); // -n: no lease, gave up
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_RENEW_TIMEOUT);
+
+    // Without its script udhcpc would lease an address and configure nothing.
+    runner = {};
+    tools.udhcpcScript.clear();
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_FAILED);
+}
+
 TEST_F(AssignTest, DhcpRefreshesTheRecord) {
     Adapter leased = adapters.adapters[0];
     leased.ipAddress = "192.168.2.148";
