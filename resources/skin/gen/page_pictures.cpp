@@ -274,10 +274,15 @@ void loginScene(QPainter &p, const QRectF &a) {
     drawShield(p, QRectF(a.center().x() + 40, a.center().y() + 40, 54, 64), colour::accent, true);
 }
 
+// Made for a low band beside the address fields.
 void staticParamsScene(QPainter &p, const QRectF &a) {
-    drawBackdrop(p, a.center(), 112);
-    addressCard(p, centred(a, 170, 110, -30));
-    drawGlobe(p, QPointF(a.center().x() + 60, a.center().y() + 76), 30);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accentTint);
+    p.drawRoundedRect(a.adjusted(0, 4, 0, -4), 20, 20);
+    p.restore();
+    addressCard(p, QRectF(a.left() + 14, a.top() + 22, 140, 96));
+    drawGlobe(p, QPointF(a.right() - 42, a.center().y()), 30);
 }
 
 void macScene(QPainter &p, const QRectF &a) {
@@ -305,30 +310,37 @@ void macScene(QPainter &p, const QRectF &a) {
     p.restore();
 }
 
+// The DSL line: from the phone socket on the wall into the router's side.
 void dslBase(QPainter &p, const QRectF &a) {
     drawBackdrop(p, a.center(), 112);
-    const QRectF socket(a.center().x() - 22, a.top() + 18, 44, 56);
+    const QRectF socket(a.left() + 18, a.top() + 24, 44, 56);
+    const QRectF router(a.center().x() - 80, a.bottom() - 92, 180, 76);
+    const QPointF from(socket.center().x(), socket.bottom() - 12);
+    const QPointF to(router.left(), router.top() + router.height() * 0.62);
+    QPainterPath cable(from);
+    cable.cubicTo(from + QPointF(0, (to.y() - from.y()) * 0.8), to - QPointF(30, 0), to);
+    p.save();
+    p.setPen(QPen(colour::accent, 3.0, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cable);
+    p.restore();
     drawWallSocket(p, socket);
-    const QRectF router(a.center().x() - 90, a.bottom() - 96, 180, 76);
     drawRouterFront(p, router, RouterLights{});
-    drawCable(p, QPointF(socket.center().x(), socket.bottom() - 10),
-              QPointF(router.right() - 30, router.top() + 28), colour::accent, 60);
 }
 
 void dslScene(QPainter &p, const QRectF &a) {
     dslBase(p, a);
-    drawArrow(p, QPointF(a.center().x() - 40, a.top() + 120),
-              QPointF(a.center().x() - 40, a.top() + 168));
+    drawGlobe(p, QPointF(a.right() - 58, a.top() + 62), 36);
 }
 
 void dslIpScene(QPainter &p, const QRectF &a) {
     dslBase(p, a);
-    addressCard(p, QRectF(a.center().x() - 90, a.top() + 90, 130, 86));
+    addressCard(p, QRectF(a.right() - 150, a.top() + 20, 140, 90));
 }
 
 void dslPppScene(QPainter &p, const QRectF &a) {
     dslBase(p, a);
-    loginCard(p, QRectF(a.center().x() - 96, a.top() + 92, 150, 86));
+    loginCard(p, QRectF(a.right() - 166, a.top() + 20, 156, 88));
 }
 
 void ssidScene(QPainter &p, const QRectF &a) {
@@ -459,7 +471,7 @@ void addPagePictures(std::vector<Picture> &out) {
     add(475, wan, text::kDynamicIp, dynamicScene);
     add(474, wan, text::kStaticIp, staticScene);
     add(476, wan, text::kPppoe, pppoeScene);
-    add(463, wan, text::kStaticParams, staticParamsScene);
+    add(463, wan, text::kStaticParams, staticParamsScene, Placement{kSideArea, QSizeF(234, 140)});
     add(462, wan, text::kPppoeParams, loginScene);
     add(460, wan, text::kMacClone, macScene);
 
