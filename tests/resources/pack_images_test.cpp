@@ -109,6 +109,22 @@ TEST_P(PackImagesTest, FrameLayoutFromPictureSizesIsWhole) {
         << "message box larger than the window";
 }
 
+// A control smaller than its picture cuts the picture off.
+TEST_P(PackImagesTest, ButtonRectanglesHoldTheirPictures) {
+    const packs::Table table = packs::readTable(root_ + QStringLiteral("/strings.txt"));
+    const std::pair<int, int> cases[] = {{10042, 370}, {10043, 250}, {10043, 419}, {10044, 385},
+                                         {10044, 381}, {10051, 242}, {10052, 246}, {10045, 387}};
+    for (const auto &[rect, picture] : cases) {
+        const auto entry = table.entries.find(rect);
+        ASSERT_NE(entry, table.entries.end()) << rect;
+        const QStringList v = entry->second.split(QLatin1Char(','));
+        ASSERT_EQ(v.size(), 4) << rect;
+        const QSize size = pngSize(picture);
+        EXPECT_TRUE(v[2].toInt() >= size.width() && v[3].toInt() >= size.height())
+            << "rectangle " << rect << " is smaller than picture " << picture;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Packs, PackImagesTest, ::testing::ValuesIn(packs::shippedPacks()),
                          [](const auto &param_info) { return param_info.param.name; });
 
