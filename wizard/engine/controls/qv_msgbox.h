@@ -22,30 +22,30 @@ namespace orvane::engine {
 
 class CQvButton;
 
-// Results, as the pages compare them.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-inline constexpr int kIdYes = 6;
-inline constexpr int kIdNo = 7;
-
-// Style: buttons in the low 4 bits, icon in bits 4 to 7.
-inline constexpr unsigned kStyleOk = 0x00;
-inline constexpr unsigned kStyleYesNo = 0x04;
-inline constexpr unsigned kStyleButtonMask = 0x0F;
-inline constexpr unsigned kStyleIconStop = 0x10;
-inline constexpr unsigned kStyleIconQuestion = 0x20;
-inline constexpr unsigned kStyleIconWarning = 0x30;
-inline constexpr unsigned kStyleIconInformation = 0x40;
-inline constexpr unsigned kStyleIconMask = 0xF0;
-
 class CQvMsgBox : public QDialog {
     Q_OBJECT
 public:
+    // Results, as the pages compare them.
+    static constexpr int kIdOk = 1;
+    static constexpr int kIdCancel = 2;
+    static constexpr int kIdYes = 6;
+    static constexpr int kIdNo = 7;
+
+    // Style: buttons in the low 4 bits, icon in bits 4 to 7.
+    static constexpr int kStyleOk = 0x00;
+    static constexpr int kStyleYesNo = 0x04;
+    static constexpr int kStyleButtonMask = 0x0F;
+    static constexpr int kStyleIconStop = 0x10;
+    static constexpr int kStyleIconQuestion = 0x20;
+    static constexpr int kStyleIconWarning = 0x30;
+    static constexpr int kStyleIconInformation = 0x40;
+    static constexpr int kStyleIconMask = 0xF0;
+
     // What a box showed (or would have shown, when answered by script).
     struct Shown {
         QString caption;
         QString text;
-        unsigned style = 0;
+        int style = 0;
         bool login = false;
     };
     // A scripted answer; for the login prompt, user and password are typed
@@ -64,7 +64,7 @@ public:
 
     // The box of a page: caption and text string ids, style. Returns 1, 2, 6
     // or 7. With the stop icon, OK ends the process (clean-up first).
-    static int message(QWidget *parent, int captionId, int textId, unsigned style);
+    static int message(QWidget *parent, int captionId, int textId, int style);
     // "Failed to load images! -- ID:<id>" in a plain box, then exit code 1.
     [[noreturn]] static void fatalImageError(int imageId);
     // Asks for the router's user name and password and sets the protocol key
@@ -89,16 +89,15 @@ public:
     static std::array<unsigned char, 8> loginKey(const QString &user, const QString &password);
 
     // The box itself; message() and loginPrompt() build and run it.
-    CQvMsgBox(QWidget *parent, const QString &caption, const QString &text, unsigned style,
-              bool login);
+    CQvMsgBox(QWidget *parent, const QString &caption, const QString &text, int style, bool login);
     ~CQvMsgBox() override;
 
     int result() const { return result_; }
-    unsigned style() const { return style_; }
+    int style() const { return style_; }
     bool isLogin() const { return login_; }
     // Image id of the icon the style chooses.
-    static int iconImageId(unsigned style);
-    static bool hasYesNo(unsigned style) { return (style & kStyleButtonMask) != 0; }
+    static int iconImageId(int style);
+    static bool hasYesNo(int style) { return (style & kStyleButtonMask) != 0; }
 
     CQvButton *okButton() const { return ok_; }
     CQvButton *yesButton() const { return yes_; }
@@ -115,6 +114,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -125,7 +125,7 @@ private:
 
     QString caption_;
     QString text_;
-    unsigned style_;
+    int style_;
     bool login_;
     int result_ = kIdCancel;
     QImage background_;

@@ -32,10 +32,10 @@ public:
     bool load(int resourceId, const char *type);
     // Any picture in memory: GIF (87a/89a) by our splitter, anything else as
     // a still image. False (and an empty control) when nothing decodes.
-    bool loadData(const QByteArray &data);
+    bool loadData(const QByteArray &content);
     void clear();
     void stop();
-    bool isAnimating() const { return timer_.isActive(); }
+    bool isAnimating() const { return animating_; }
 
     int frameCount() const { return static_cast<int>(frames_.size()); }
     int currentFrame() const { return current_; }
@@ -60,7 +60,8 @@ private:
     QColor background_ = Qt::white;
     QImage surface_;
     QImage saved_; // the area under a frame that restores it afterwards
-    bool pendingDispose_ = false;
+    bool animating_ = false;
+    bool isGif_ = false;
     QTimer timer_;
 };
 
