@@ -1,3 +1,4 @@
+#include "page_layout.h"
 #include "picture.h"
 
 #include <QBuffer>
@@ -115,6 +116,67 @@ TEST(Catalogue, ProgressAnimationLoopsSmoothly) {
         EXPECT_NE(d.gifFrames[i], d.gifFrames[i - 1]) << "frame " << i << " repeats";
     // Opaque in the page colour, so nothing flickers when a frame replaces the last.
     EXPECT_EQ(QColor(d.gifFrames[0].pixel(0, 0)), QColor(254, 254, 254));
+}
+
+} // namespace
+
+namespace {
+
+// Page pictures are drawn under the page's own controls; a stroke under an edit
+// field or a radio button would show through or be cut off by it.
+TEST(Catalogue, PagePicturesLeaveTheirControlsClear) {
+    for (const char *lang : {"1033", "1031"}) {
+        skin::StringTable strings;
+        QString error;
+        ASSERT_TRUE(strings.load(
+            QStringLiteral(ORVANE_SKIN_STRINGS_DIR "/%1.txt").arg(QLatin1String(lang)), &error))
+            << error.toStdString();
+        const Drawn d = drawAll(strings);
+        const skin::Context ctx(strings, nullptr);
+        for (const skin::PageLayout &layout : skin::pageLayouts()) {
+            const QImage &img = d.png.at(layout.picture);
+            for (const QRectF &r : skin::occupied(ctx, layout)) {
+                // The finish picture shows the router address inside its link on purpose.
+                if (layout.picture == 464)
+                    continue;
+                const QRect px = r.toAlignedRect().intersected(img.rect());
+                int drawn = 0;
+                for (int y = px.top(); y <= px.bottom(); ++y)
+                    for (int x = px.left(); x <= px.right(); ++x)
+                        drawn += qAlpha(img.pixel(x, y)) > 0;
+                EXPECT_EQ(drawn, 0)
+                    << lang << " picture " << layout.picture << " draws under the control at "
+                    << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            }
+        }
+    }
+}
+
+TEST(PageLayout, FreeAreaKeepsClearAndPrefersTheLargestDrawing) {
+    const QRectF area(0, 0, 200, 300);
+    const QSizeF canvas(200, 300);
+    struct Case {
+        const char *name;
+        std::vector<QRectF> taken;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"nothing taken", {}, area},
+        {"control outside", {QRectF(300, 0, 50, 50)}, area},
+        {"row across the top", {QRectF(-50, 0, 300, 40)}, QRectF(0, 50, 200, 250)},
+        {"row across the bottom", {QRectF(-50, 260, 300, 40)}, QRectF(0, 0, 200, 250)},
+        {"wide control in the middle keeps the taller half",
+         {QRectF(-50, 100, 300, 20)},
+         QRectF(0, 130, 200, 170)},
+        {"narrow control at the left edge", {QRectF(-50, 0, 80, 300)}, QRectF(40, 0, 160, 300)},
+        {"everything taken", {QRectF(-10, -10, 400, 400)}, QRectF()},
+    };
+    for (const Case &c : cases) {
+        const QRectF got = skin::freeArea(area, c.taken, canvas);
+        EXPECT_EQ(got, c.expected) << c.name;
+        for (const QRectF &r : c.taken)
+            EXPECT_FALSE(got.intersects(r)) << c.name;
+    }
 }
 
 } // namespace
