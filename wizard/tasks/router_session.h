@@ -5,6 +5,7 @@
 
 #include "clock.h"
 #include "notifications.h"
+#include "wireless_state.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -59,6 +60,7 @@ struct AdapterState {
     detect::AdapterTable startupTable;
     detect::AdapterTable currentTable;
     AdapterRecord selected[2] = {};
+    WirelessState wireless;
 };
 
 // The router data of the wizard. The working copies are what the settings

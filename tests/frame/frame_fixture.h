@@ -1,0 +1,161 @@
+// A shell over the program folder's real packs, a router context with no
+// library behind it, scripted message boxes, and pages that log what the
+// frame sends them.
+#ifndef ORVANE_TESTS_FRAME_FIXTURE_H
+#define ORVANE_TESTS_FRAME_FIXTURE_H
+
+#include "fatal.h"
+#include "frame_factory.h"
+#include "guide_pages.h"
+#include "message_box.h"
+#include "page_sequence.h"
+#include "profile_file.h"
+#include "router_session.h"
+#include "shell.h"
+#include "wizard_frame.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvane::test {
+
+struct FatalCalled : std::runtime_error {
+    explicit FatalCalled(const QString &text) : std::runtime_error(text.toStdString()) {}
+};
+
+template <typename Fn>
+std::string fatalText(Fn &&fn) {
+    try {
+        fn();
+    } catch (const FatalCalled &e) {
+        return e.what();
+    }
+    return {};
+}
+
+struct Logged {
+    int32_t page;
+    int message;
+    intptr_t wParam;
+    intptr_t lParam;
+    bool visible; // the page's visibility when the message arrived
+};
+
+// Stands in for a page another part of the program builds: plain picture,
+// default contract, every message logged.
+class LoggingPage final : public engine::CWizardPage {
+public:
+    LoggingPage(int32_t id, const engine::PageContext &context, QWidget *parent,
+                std::vector<Logged> &log)
+        : CWizardPage(id, context, parent), log_(log) {
+        initialisePage();
+    }
+    intptr_t handleMessage(int message, intptr_t w, intptr_t l) override {
+        log_.push_back({pageId(), message, w, l, isVisible()});
+        return CWizardPage::handleMessage(message, w, l);
+    }
+    using CWizardPage::navRecord;
+
+protected:
+    int pictureId() const override { return 372; }
+
+private:
+    std::vector<Logged> &log_;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell::setFatalHandler(
+            [](const QString &text, const QString &) { throw FatalCalled(text); });
+        engine::setMessageBox([this](QWidget *, int caption, int text, int style) {
+            asked.push_back({caption, text, style});
+            if (duringBox) {
+                duringBox();
+            }
+            return answer;
+        });
+        pages::CWelcome::setAdapterWork([this](tasks::RouterContext &) {
+            pages::WelcomeAdapterWork work;
+            work.takeTable = [this](detect::AdapterTable &table) {
+                ++tablesTaken;
+                table.count = 1;
+                table.entries[0].valid = 1;
+                table.entries[0].interfaceIndex = 7;
+                return 1;
+            };
+            work.startWorker = [this](std::function<void()> job) { router.startWorker(job); };
+            work.switchOff = [this](const detect::AdapterTable &) { ++switchedOff; };
+            return work;
+        });
+        pages::LinkLabel::setOpener([this](const QString &address) { opened.push_back(address); });
+    }
+
+    void TearDown() override {
+        frame.reset();
+        router.joinWorkers();
+        shell::setFatalHandler({});
+        engine::setMessageBox({});
+        pages::CWelcome::setAdapterWork({});
+        pages::LinkLabel::setOpener({});
+    }
+
+    // Start-up as the program does it, with the settings text given.
+    void startShell(const char *ini = "[Global]\nLangSwitch=0\nLangId=1033\n",
+                    uint16_t systemLang = 1033) {
+        shellObject = std::make_unique<shell::Shell>();
+        shellObject->initialise(profile::ProfileFile::parse(ini), systemLang);
+        router.data().lanStatus = shellObject->presetLanStatus();
+    }
+
+    // The program's pages plus logging stand-ins for every page not built yet.
+    engine::PageFactories allPages() {
+        engine::PageFactories factories = engine::programPages();
+        for (const engine::PageRow &row : engine::kPageTable) {
+            if (!factories.count(row.id)) {
+                factories[row.id] = [this, id = row.id](const engine::PageContext &c, QWidget *p) {
+                    return new LoggingPage(id, c, p, log);
+                };
+            }
+        }
+        return factories;
+    }
+
+    void makeFrame(engine::PageFactories factories) {
+        frame = std::make_unique<engine::CWizardFrame>(*shellObject, router, std::move(factories));
+        frame->setAdapterRestore([this] { ++restored; });
+    }
+
+    // Lets queued messages (the clean-up's close message) arrive.
+    void settle(int ms = 200) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    struct Asked {
+        int caption, text, style;
+    };
+    std::unique_ptr<shell::Shell> shellObject;
+    tasks::RouterContext router{tasks::RouterApi{}};
+    std::unique_ptr<engine::CWizardFrame> frame;
+    std::vector<Logged> log;
+    std::vector<Asked> asked;
+    std::vector<QString> opened;
+    std::function<void()> duringBox;
+    int answer = engine::kResultYes;
+    int tablesTaken = 0;
+    int switchedOff = 0;
+    int restored = 0;
+};
+
+} // namespace orvane::test
+
+#endif
