@@ -200,19 +200,21 @@ void internetOverRouter(QPainter &p, const QRectF &a) {
     drawRouterFront(p, router, RouterLights{});
 }
 
-// The adapter page: the PC with the cable that leads to the router.
+// The adapter page: the PC with the cable that leads to the router. Made tall and
+// narrow for the column that the adapter page's wide radio buttons leave.
 void adapterScene(QPainter &p, const QRectF &a, bool cabled) {
-    drawBackdrop(p, a.center(), 112);
-    const QRectF pc(a.left() + 40, a.top() + 30, 150, 122);
+    drawBackdrop(p, QPointF(a.center().x(), a.center().y() + 10), a.width() / 2 - 2);
+    const QRectF pc(a.left() + 6, a.top() + 40, a.width() - 24, (a.width() - 24) * 0.8);
     drawPc(p, pc);
     const QPointF port = pcPort(pc);
     if (cabled) {
-        drawCable(p, port, QPointF(a.center().x(), a.bottom() - 20), colour::accent, 80);
-        drawPlug(p, QPointF(a.center().x(), a.bottom() - 20), 0);
+        const QPointF end(a.center().x(), a.bottom() - 30);
+        drawCable(p, port, end, colour::accent, 70);
+        drawPlug(p, end, 0);
     } else {
-        drawCable(p, port, port + QPointF(10, 70), colour::pending, 20);
-        drawPlug(p, port + QPointF(10, 70), 0);
-        drawBadge(p, QPointF(a.right() - 44, a.bottom() - 60), 26, Badge::Failure);
+        drawCable(p, port, port + QPointF(-6, 70), colour::pending, 20);
+        drawPlug(p, port + QPointF(-6, 70), 0);
+        drawBadge(p, QPointF(a.left() + 40, a.bottom() - 60), 24, Badge::Failure);
     }
 }
 
@@ -333,9 +335,22 @@ void dslScene(QPainter &p, const QRectF &a) {
     drawGlobe(p, QPointF(a.right() - 58, a.top() + 62), 36);
 }
 
+// Tall and narrow, for the column beside the DSL IP page's wide radio buttons.
 void dslIpScene(QPainter &p, const QRectF &a) {
-    dslBase(p, a);
-    addressCard(p, QRectF(a.right() - 150, a.top() + 20, 140, 90));
+    drawBackdrop(p, QPointF(a.center().x(), a.center().y() + 20), a.width() / 2 - 2);
+    const QRectF socket(a.left() + 8, a.top() + 8, 40, 50);
+    const QRectF card(a.left() + 12, a.top() + 84, a.width() - 24, 92);
+    const QRectF router(a.left() + 6, a.bottom() - 70, a.width() - 12, 62);
+    const QPointF from(socket.center().x(), socket.bottom() - 10);
+    const QPointF to(router.left() + 20, router.top() + 10);
+    p.save();
+    p.setPen(QPen(colour::accent, 3.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, QPointF(from.x(), card.top()));
+    p.drawLine(QPointF(from.x(), card.bottom()), QPointF(from.x(), to.y()));
+    p.restore();
+    drawWallSocket(p, socket);
+    addressCard(p, card);
+    drawRouterFront(p, router, RouterLights{});
 }
 
 void dslPppScene(QPainter &p, const QRectF &a) {
@@ -442,10 +457,13 @@ void addPagePictures(std::vector<Picture> &out) {
     add(399, guide, text::kPowerOn, powerScene);
     add(456, guide, text::kLights, lightsScene);
 
-    add(461, detect, text::kAdapter,
-        [](QPainter &p, const QRectF &a) { adapterScene(p, a, true); });
-    add(473, detect, text::kNoAdapter,
-        [](QPainter &p, const QRectF &a) { adapterScene(p, a, false); });
+    const Placement column{kSideArea, QSizeF(160, 290)};
+    add(
+        461, detect, text::kAdapter, [](QPainter &p, const QRectF &a) { adapterScene(p, a, true); },
+        column);
+    add(
+        473, detect, text::kNoAdapter,
+        [](QPainter &p, const QRectF &a) { adapterScene(p, a, false); }, column);
     add(
         398, detect, text::kCheckBusy,
         [](QPainter &p, const QRectF &a) {
@@ -477,7 +495,7 @@ void addPagePictures(std::vector<Picture> &out) {
 
     add(10244, dsl, text::kDslCircuit, dslScene);
     for (int id : {10250, 10251, 10254})
-        add(id, dsl, text::kDslIp, dslIpScene);
+        add(id, dsl, text::kDslIp, dslIpScene, column);
     for (int id : {10252, 10253, 10255, 10256})
         add(id, dsl, text::kDslPpp, dslPppScene);
 
