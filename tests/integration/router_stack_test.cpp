@@ -237,7 +237,7 @@ TEST_F(Stack, EveryWriteReadsBack) {
 }
 
 TEST_F(Stack, SavedSettingsSurviveRebootAndRestart) {
-    StartRouter({"--reboot-time", "300"});
+    StartRouter({"--reboot-time", "1000"});
     OpenSession();
     WlsBasicInfo wls{};
     ASSERT_EQ(GetWlsBasicInfo(1, &wls, kReplyMs), 1);
@@ -339,6 +339,43 @@ TEST_F(Stack, ReadsEverythingThroughLossDuplicatesAndForeignSerials) {
     EXPECT_NE(log.find("[reply dropped]"), std::string::npos);
     EXPECT_NE(log.find("[duplicate]"), std::string::npos);
     EXPECT_NE(log.find("[foreign serial]"), std::string::npos);
+}
+
+TEST_F(Stack, OrvanectlFindsAndShowsTheRouter) {
+    StartRouter({"--login", "admin:pw"});
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        int exitCode;
+        const char *output;
+    };
+    const Case cases[] = {
+        {"discover",
+         {"--local", "127.0.0.1", "--login", "admin:pw", "discover"},
+         0,
+         "0x00030101 at 127.0.0.1, family 3"},
+        {"show",
+         {"--local", "127.0.0.1", "--login", "admin:pw", "--timeout", "500", "show"},
+         0,
+         "SSID \"Orvane\""},
+        {"factory login refused", {"--local", "127.0.0.1", "discover"}, 6, "refused the login"},
+        {"no command", {"--local", "127.0.0.1"}, 2, "usage: orvanectl"},
+        {"address of no device", {"--local", "192.0.2.1", "discover"}, 3, "cannot open"},
+        {"no router",
+         {"--local", "127.0.0.1", "--timeout", "50", "discover"},
+         4,
+         "no router answered"},
+    };
+    for (const Case &c : cases) {
+        if (std::string(c.name) == "no router") {
+            ASSERT_EQ(router_->Stop(), 0);
+        }
+        const std::string log = (folder_ / (std::string(c.name) + ".out")).string();
+        RouterSimProcess ctl(log, ORVANECTL_PATH, true);
+        ASSERT_TRUE(ctl.Start(c.args)) << c.name;
+        EXPECT_EQ(ctl.WaitExit(std::chrono::seconds(30)), c.exitCode) << c.name;
+        EXPECT_NE(ctl.Log().find(c.output), std::string::npos) << c.name << ":\n" << ctl.Log();
+    }
 }
 
 } // namespace

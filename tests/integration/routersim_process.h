@@ -1,5 +1,6 @@
-// Runs the emulator as a child process for a test: its log goes to a file the
-// test can read, and every wait has a deadline.
+// Runs the emulator (or another of our programs) as a child process for a
+// test: its standard error, and optionally its output, go to a file the test
+// can read, and every wait has a deadline.
 #pragma once
 
 #include <chrono>
@@ -21,13 +22,16 @@ namespace integration {
 
 class RouterSimProcess {
 public:
-    explicit RouterSimProcess(std::string logPath) : logPath_(std::move(logPath)) {}
+    explicit RouterSimProcess(std::string logPath, std::string program = ROUTERSIM_PATH,
+                              bool captureOutput = false)
+        : logPath_(std::move(logPath)), program_(std::move(program)),
+          captureOutput_(captureOutput) {}
     RouterSimProcess(const RouterSimProcess &) = delete;
     RouterSimProcess &operator=(const RouterSimProcess &) = delete;
     ~RouterSimProcess() { Stop(); }
 
     bool Start(const std::vector<std::string> &args) {
-        std::vector<std::string> argv{ROUTERSIM_PATH};
+        std::vector<std::string> argv{program_};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char *> raw;
         for (std::string &a : argv) {
@@ -38,6 +42,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(),
                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (captureOutput_) {
+            posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        }
         const int rc = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
@@ -87,6 +94,8 @@ public:
 
 private:
     std::string logPath_;
+    std::string program_;
+    bool captureOutput_;
     pid_t pid_ = -1;
 };
 
