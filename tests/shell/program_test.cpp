@@ -1,6 +1,6 @@
 // The real program in a scratch folder: fatal settings end it with code 1 and
 // the message on standard error; a second copy leaves the first one running.
-#include "pack_builder.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,10 +28,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ini);
     }
-    void writePack() {
-        PackSpec spec;
-        spec.strings = "10000=Product\n10001=Scratch title\n10274=English\n";
-        buildPack(spec, dir_.filePath("zrres/1033/WirelessG.rcc"));
+    // The packs the build made for the program folder (the working
+    // directory of the test): the frame needs their images.
+    void copyPacks() {
+        const QDir from(QDir::current().filePath("zrres"));
+        ASSERT_TRUE(from.exists()) << "run from the program folder";
+        for (const QString &lang : from.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            ASSERT_TRUE(QDir(dir_.path()).mkpath("zrres/" + lang));
+            for (const QString &file : QDir(from.filePath(lang)).entryList(QDir::Files)) {
+                ASSERT_TRUE(QFile::copy(from.filePath(lang + "/" + file),
+                                        dir_.filePath("zrres/" + lang + "/" + file)));
+            }
+        }
     }
     std::unique_ptr<QProcess> start(int quitAfterMs) {
         auto p = std::make_unique<QProcess>();
@@ -84,7 +92,7 @@ TEST_F(ProgramTest, BadSettingsEndWithCodeOneAndTheMessage) {
 
 TEST_F(ProgramTest, TwoCopiesStartedTogetherLeaveOneRunning) {
     writeIni("");
-    writePack();
+    copyPacks();
     auto a = start(8000);
     auto b = start(8000);
     // One of them ends at once, the other keeps its window until the hook
