@@ -166,6 +166,10 @@ ZRAI_API std::int32_t SearchSupportedProID(void) {
             StoreText(gTable[used].path, path);
             StoreText(gTable[used].fileName, name);
             ++used;
+        } else {
+            // A plug-in that declined may have written into the entry; left
+            // there, its family would match a later load with no path to load.
+            std::memset(&gTable[used], 0, sizeof gTable[used]);
         }
         dlclose(module);
     }

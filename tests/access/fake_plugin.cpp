@@ -33,7 +33,11 @@ FAKE_API int GetDllInfo(NetDllInfo *entry) {
     entry->dllId = FAKE_FAMILY;
     entry->loaded = 0;
     entry->module = nullptr;
+#ifdef FAKE_DECLINES
+    return 0; // describes itself, then declines
+#else
     return 1;
+#endif
 }
 
 FAKE_API int InitModule() {

@@ -39,6 +39,15 @@ TEST_F(Registry, SearchRecordsPluginsSkipsOthersAndReleasesAll) {
     EXPECT_FALSE(IsMapped(kNoInfo));
 }
 
+TEST_F(Registry, APluginThatDeclinesLeavesNoEntryBehind) {
+    MakeLib({kDeclines});
+    ASSERT_EQ(NetWorkInit(Loopback(), htons(61000)), 1);
+    EXPECT_EQ(SearchSupportedProID(), 0);
+    EXPECT_EQ(pNetDllInfo[0].dllId, 0);
+    EXPECT_EQ(LoadLibraryByCommID(3), 0);
+    EXPECT_EQ(IsLibraryLoaded(), 0);
+}
+
 TEST_F(Registry, InitMarksEveryEntryFree) {
     ASSERT_EQ(InitDllInfos(), 1);
     for (int i = 0; i < NET_DLL_TABLE_SIZE; ++i) {

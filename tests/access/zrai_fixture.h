@@ -27,6 +27,7 @@ struct PluginFile {
 inline const PluginFile kFamily3{FAKE_PLUGIN_F3, "fake_f3.so"};
 inline const PluginFile kFamily4{FAKE_PLUGIN_F4, "fake_f4.so"};
 inline const PluginFile kNoInfo{FAKE_PLUGIN_NOINFO, "no_info.so"};
+inline const PluginFile kDeclines{FAKE_PLUGIN_DECLINES, "declines.so"};
 
 inline std::uint32_t Loopback() {
     return htonl(INADDR_LOOPBACK);
