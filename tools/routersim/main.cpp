@@ -30,9 +30,16 @@ constexpr int kExitUsage = 2;
 constexpr int kProtocolKeySize = VKCP2_KEY_SIZE;
 
 volatile std::sig_atomic_t gStop = 0;
+volatile std::sig_atomic_t gSocket = -1;
 
+// Shutting the socket down for reading wakes a receive that is blocked, or
+// about to block, and keeps it from blocking again: no stop signal is missed
+// between the check of the flag and the wait.
 void OnStopSignal(int) {
     gStop = 1;
+    if (gSocket >= 0) {
+        shutdown(gSocket, SHUT_RD);
+    }
 }
 
 void Log(bool quiet, const std::string &line) {
@@ -118,13 +125,17 @@ public:
         return true;
     }
 
-    // Waits until a datagram arrives, the deadline passes or a stop signal comes.
-    bool Receive(Datagram *out, int timeoutMs, const sigset_t *waitMask) {
-        pollfd pfd{fd_, POLLIN, 0};
-        timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
-        const int ready = ppoll(&pfd, 1, timeoutMs < 0 ? nullptr : &limit, waitMask);
-        if (ready <= 0) {
-            return false;
+    // Waits until a datagram arrives, the deadline passes or a stop signal
+    // comes. Without a deadline the receive itself waits: one system call
+    // less per request.
+    bool Receive(Datagram *out, int timeoutMs) {
+        int flags = 0;
+        if (timeoutMs >= 0) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (poll(&pfd, 1, timeoutMs) <= 0) {
+                return false;
+            }
+            flags = MSG_DONTWAIT;
         }
         out->bytes.assign(VKCP2_PACKET_SIZE + 1, 0);
         iovec iov{out->bytes.data(), out->bytes.size()};
@@ -136,8 +147,8 @@ public:
         msg.msg_iovlen = 1;
         msg.msg_control = control;
         msg.msg_controllen = sizeof control;
-        const ssize_t n = recvmsg(fd_, &msg, MSG_DONTWAIT);
-        if (n < 0) {
+        const ssize_t n = recvmsg(fd_, &msg, flags);
+        if (n < 0 || gStop != 0) {
             return false;
         }
         out->bytes.resize(static_cast<std::size_t>(n));
@@ -151,6 +162,8 @@ public:
         }
         return true;
     }
+
+    int Fd() const { return fd_; }
 
     bool ForUs(in_addr_t to) const {
         return to == address_ || to == htonl(INADDR_BROADCAST) ||
@@ -248,16 +261,7 @@ int Run(const routersim::Options &options) {
                                                                  stateFile, store.Serialise(), why);
                              });
 
-    // Stop signals are held back except while waiting, so none slips in
-    // between the check of the flag and the wait.
-    sigset_t stopSignals;
-    sigset_t waitMask;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
-    sigdelset(&waitMask, SIGTERM);
-    sigdelset(&waitMask, SIGINT);
+    gSocket = server.Fd();
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -288,7 +292,7 @@ int Run(const routersim::Options &options) {
             timeoutMs = static_cast<int>(std::max<long long>(0, wait));
         }
         Datagram datagram;
-        if (!server.Receive(&datagram, timeoutMs, &waitMask)) {
+        if (!server.Receive(&datagram, timeoutMs)) {
             continue;
         }
         if (!server.ForUs(datagram.to)) {
