@@ -11,6 +11,9 @@
 #ifdef ORVANE_HAVE_ENGINE
 #include "frame_factory.h"
 #endif
+#ifdef ORVANE_HAVE_TASKS
+#include "router_session.h"
+#endif
 
 // The executable's own fallback pack (linked in from builtin.rcc).
 extern "C" const unsigned char orvane_builtin_rcc[];
@@ -26,9 +29,16 @@ int main(int argc, char **argv) {
         return SetEncryptKey(key, length);
     };
 #endif
+#ifdef ORVANE_HAVE_TASKS
+    hooks.closeRouterSession = [] { orvane::tasks::RouterContext::process().closeRouterSession(); };
+    hooks.presetLanStatus = [](const LanStatus &lan) {
+        orvane::tasks::RouterContext::process().data().lanStatus = lan;
+    };
+#endif
     orvane::shell::FrameFactory factory;
 #ifdef ORVANE_HAVE_ENGINE
     factory = orvane::engine::createWizardFrame;
+    hooks.closeRouterSession = orvane::engine::closeRouterSession;
 #endif
     return orvane::shell::runWizard(hooks, factory);
 }

@@ -244,6 +244,8 @@ TEST_F(ShellTest, StartUpChangeLanguageAndShutdown) {
         return 1;
     };
     hooks.closeRouterSession = [&] { ++closeCalls; };
+    LanStatus preset{};
+    hooks.presetLanStatus = [&](const LanStatus &lan) { preset = lan; };
     Shell shell(hooks, zrres_.path(), ":/none");
     EXPECT_EQ(Shell::instance(), &shell);
     shell.initialise(profile::ProfileFile::parse("[Global]\nLangSwitch=0\n"), 1031);
@@ -252,6 +254,7 @@ TEST_F(ShellTest, StartUpChangeLanguageAndShutdown) {
     EXPECT_EQ(handed, shell.protocolKey());
     EXPECT_EQ(shell.presetLanStatus().lanIp, htonl(0xC0A80201u));
     EXPECT_EQ(shell.presetLanStatus().lanMask, htonl(0xFFFFFF00u));
+    EXPECT_EQ(preset.lanIp, htonl(0xC0A80201u)) << "handed to the router side";
     EXPECT_EQ(makeStandInFrame(shell)->windowTitle(), "Deutscher Titel");
 
     EXPECT_FALSE(shell.changeLanguage(""));

@@ -70,6 +70,9 @@ void Shell::initialise(const profile::ProfileFile &settingsFile, uint16_t system
     }
     lanStatus_.lanIp = htonl(kPresetLanAddress);
     lanStatus_.lanMask = htonl(kPresetLanMask);
+    if (hooks_.presetLanStatus) {
+        hooks_.presetLanStatus(lanStatus_);
+    }
 }
 
 void Shell::rebuildProductTables() {

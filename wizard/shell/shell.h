@@ -38,6 +38,8 @@ struct RouterHooks {
     std::function<int32_t(const unsigned char *key, int32_t length)> setEncryptKey;
     // Closes the router session (ends the configuration first) if one is open.
     std::function<void()> closeRouterSession;
+    // Receives the LAN address and mask assumed until the router reports its own.
+    std::function<void(const LanStatus &)> presetLanStatus;
 };
 
 // Builds the wizard frame. Without one, a plain window titled with string
