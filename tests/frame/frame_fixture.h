@@ -57,7 +57,7 @@ public:
         initialisePage();
     }
     intptr_t handleMessage(int message, intptr_t w, intptr_t l) override {
-        log_.push_back({pageId(), message, w, l, isVisible()});
+        log_.push_back({pageId(), message, w, l, isVisibleTo(parentWidget())});
         return CWizardPage::handleMessage(message, w, l);
     }
     using CWizardPage::navRecord;

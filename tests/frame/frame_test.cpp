@@ -59,7 +59,7 @@ TEST_F(FrameTest, ForwardMoveSendsPrepareBeforeShowingAndLinksBack) {
     ASSERT_EQ(frame->currentPage(), kPageNtwAdapter);
     std::vector<Logged> got;
     for (const Logged &l : log) {
-        if (l.page == kPageNtwAdapter && l.message != kMsgLink + 1000) {
+        if (l.page == kPageNtwAdapter) {
             got.push_back(l);
         }
     }
