@@ -94,6 +94,10 @@ std::string Router::Tick(Clock::time_point now) {
         connectAt_.reset();
         connected_ = false;
         running_ = saved_;
+        // A WAN connect lasts until the reboot, as it would after a restart from the state file.
+        for (int i = 1; i <= kSlotsOfLinkKeys; ++i) {
+            running_.Set(*FindKey("wan_conn"), i, "0");
+        }
         if (options_.productAfterReboot) {
             productId_ = *options_.productAfterReboot;
         }
