@@ -20,16 +20,18 @@ QString lockDirectory() {
 
 } // namespace
 
+// The socket lives in the user's own runtime folder rather than the shared
+// temporary one, where another user could occupy the name first.
 SingleInstance::SingleInstance(const QString &name, QObject *parent)
-    : QObject(parent), serverName_(QStringLiteral("%1-%2").arg(name).arg(::getuid())) {
+    : QObject(parent),
+      serverName_(QStringLiteral("%1/%2-%3").arg(lockDirectory(), name).arg(::getuid())) {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire() {
-    lock_ =
-        std::make_unique<QLockFile>(lockDirectory() + u'/' + serverName_ + QStringLiteral(".lock"));
+    lock_ = std::make_unique<QLockFile>(serverName_ + QStringLiteral(".lock"));
     // Staleness only by a dead owner: a long-running wizard keeps its lock.
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {

@@ -20,6 +20,7 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // name: the instance name; the user id is appended so users do not meet.
+    // The lock file and the socket are in the runtime folder of the user.
     explicit SingleInstance(const QString &name = QString::fromLatin1(kInstanceName),
                             QObject *parent = nullptr);
     ~SingleInstance() override;
