@@ -2,6 +2,7 @@
 
 #include "vkcp2.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -126,14 +127,13 @@ std::string Router::Reply(unsigned char *request, const std::string &payload, Cl
         request[VKCP2_OFFSET_SERIAL + 1] = static_cast<unsigned char>(serial & 0xFF);
         faults += " [foreign serial]";
     }
-    std::vector<unsigned char> packet(VKCP2_PACKET_SIZE);
     int length = 0;
-    if (enVkcpReplyPacket(packet.data(), request,
+    if (enVkcpReplyPacket(scratch_.data(), request,
                           reinterpret_cast<const unsigned char *>(payload.data()),
                           static_cast<int>(payload.size()), &length) == 0) {
         return " -> reply not built (codec error " + std::to_string(GetVkcpLastError()) + ")";
     }
-    packet.resize(static_cast<std::size_t>(length));
+    const std::vector<unsigned char> packet(scratch_.begin(), scratch_.begin() + length);
     const int copies = Chance(options_.duplicatePercent) ? 2 : 1;
     if (copies == 2) {
         faults += " [duplicate]";
@@ -213,19 +213,19 @@ std::string Router::Handle(unsigned char *datagram, int length, Clock::time_poin
         return "request dropped [loss]";
     }
     // The refusal needs the header as it came, before decoding touches it.
-    std::vector<unsigned char> original(datagram, datagram + length);
+    std::array<unsigned char, VKCP2_HEADER_SIZE> header{};
+    std::copy_n(datagram, std::min<std::size_t>(header.size(), static_cast<std::size_t>(length)),
+                header.begin());
     if (deVkcpReqPacket(datagram, length) == 0) {
         const int error = GetVkcpLastError();
         if (error != VKCP2_ERR_AUTH) {
             return "undecodable request (codec error " + std::to_string(error) + ") -> dropped";
         }
-        original.resize(VKCP2_PACKET_SIZE);
-        std::vector<unsigned char> packet(VKCP2_PACKET_SIZE);
         int replyLength = 0;
-        if (enVkcpRefusePacket(packet.data(), original.data(), &replyLength) == 0) {
+        if (enVkcpRefusePacket(scratch_.data(), header.data(), &replyLength) == 0) {
             return "request under another key -> refusal not built";
         }
-        packet.resize(static_cast<std::size_t>(replyLength));
+        const std::vector<unsigned char> packet(scratch_.begin(), scratch_.begin() + replyLength);
         if (Chance(options_.lossOutPercent)) {
             return "request under another key -> refused [reply dropped]";
         }

@@ -7,6 +7,9 @@
 #include "options.h"
 #include "settings_store.h"
 
+#include "vkcp2.h"
+
+#include <array>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -61,6 +64,7 @@ private:
     std::optional<Clock::time_point> rebootUntil_;
     std::optional<Clock::time_point> connectAt_;
     bool connected_ = false;
+    std::array<unsigned char, VKCP2_PACKET_SIZE> scratch_{}; // replies are sealed here
 };
 
 } // namespace routersim
