@@ -2,7 +2,10 @@
 //
 // Tests answer boxes without showing them: setScriptedAnswers() queues the
 // results of the next boxes, which then return at once and are recorded in
-// shownBoxes().
+// shownBoxes(). A scripted answer acts as the button would: OK on a stop box
+// still ends the process (through setExitHandler), a scripted login sets the
+// key only when both fields are filled in. Use from the user-interface
+// thread only.
 #ifndef ORVANE_ENGINE_CONTROLS_QV_MSGBOX_H
 #define ORVANE_ENGINE_CONTROLS_QV_MSGBOX_H
 
@@ -13,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -63,12 +67,13 @@ public:
     static constexpr int kFatalCaptionId = 10203;
 
     // The box of a page: caption and text string ids, style. Returns 1, 2, 6
-    // or 7. With the stop icon, OK ends the process (clean-up first).
+    // or 7. A stop box with OK only ends the process once closed, by OK or
+    // Escape: the text goes to standard error, the clean-up runs, exit code 1.
     static int message(QWidget *parent, int captionId, int textId, int style);
     // "Failed to load images! -- ID:<id>" in a plain box, then exit code 1.
     [[noreturn]] static void fatalImageError(int imageId);
     // Asks for the router's user name and password and sets the protocol key
-    // from them. 1 unless cancelled.
+    // from them. 1, or 2 when cancelled (the key is then left alone).
     static int loginPrompt(QWidget *parent);
 
     // Installed by the engine: restores the adapters and runs the clean-up
