@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,11 @@ FatalHandler &handlerSlot() {
 }
 
 // Offscreen and minimal platforms have nobody to press OK, and a modal box
-// there would keep the process alive for ever.
+// there would keep the process alive for ever. Widgets belong to the
+// user-interface thread; from any other the message goes to stderr only.
 bool canShowBox() {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (qobject_cast<QApplication *>(app) == nullptr || QThread::currentThread() != app->thread()) {
         return false;
     }
     const QString platform = QGuiApplication::platformName();
