@@ -385,8 +385,13 @@ std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::st
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
         for (std::size_t s = 0; s < seen[k].size(); ++s) {
             if (!seen[k][s]) {
-                return fail("setting missing: " + std::string(kKeys[k].name) +
-                            (kKeys[k].slots != 0 ? " " + std::to_string(s + 1) : ""));
+                std::string missing = "setting missing: ";
+                missing += kKeys[k].name;
+                if (kKeys[k].slots != 0) {
+                    missing += ' ';
+                    missing += std::to_string(s + 1);
+                }
+                return fail(missing);
             }
         }
     }
