@@ -6,10 +6,7 @@
 #include <stdint.h>
 
 #include "adapter_record.h"
-
-#ifndef ZRAI_API
-#define ZRAI_API __attribute__((visibility("default")))
-#endif
+#include "zrai_export.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -11,10 +11,7 @@
 #include <stdint.h>
 
 #include "router_records.h"
-
-#ifndef ZRAI_API
-#define ZRAI_API __attribute__((visibility("default")))
-#endif
+#include "zrai_export.h"
 
 #ifdef __cplusplus
 extern "C" {
