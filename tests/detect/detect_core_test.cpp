@@ -92,7 +92,7 @@ TEST(AdapterInventory, KeepsTheFirstTen) {
 TEST(AdapterInventory, WideAreaModemEndsTheWalk) {
     ScriptedAdapters source({
         adapter("eth0", net::kTypeEthernet),
-        adapter("wwan0", 243),
+        adapter("wwan0", net::kTypeMobileBroadband),
         adapter("eth1", net::kTypeEthernet),
     });
     AdapterTable table;

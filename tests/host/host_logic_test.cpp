@@ -118,6 +118,14 @@ TEST(Classify, WiredWirelessAndVirtual) {
         {"wireguard", {ARPHRD_NONE, false, "wireguard", "", false}, net::kTypeTunnel, true},
         {"ppp", {ARPHRD_PPP, false, "", "", false}, net::kTypePpp, false},
         {"loopback", {ARPHRD_LOOPBACK, true, "", "", false}, net::kTypeLoopback, true},
+        {"mobile broadband, raw IP",
+         {ARPHRD_NONE, false, "", "", false, true},
+         net::kTypeMobileBroadband,
+         false},
+        {"mobile broadband, Ethernet mode",
+         {ARPHRD_ETHER, false, "", "", false, true},
+         net::kTypeMobileBroadband,
+         false},
     };
     for (const Case &c : cases) {
         net::Classification got = net::classify(c.facts);
@@ -156,6 +164,32 @@ TEST(Classify, SysfsWirelessMarkers) {
     EXPECT_TRUE(net::sysfsSaysWireless(dir.path() + "/wlan0"));
     EXPECT_TRUE(net::sysfsSaysWireless(dir.path() + "/wlp2s0"));
     EXPECT_FALSE(net::sysfsSaysWireless(dir.path() + "/eth0"));
+}
+
+TEST(Classify, SysfsMobileBroadbandMarkers) {
+    TempDir dir;
+    const std::string root = dir.path();
+    auto uevent = [&](const std::string &name, const std::string &text) {
+        fs::create_directories(root + "/" + name);
+        std::ofstream(root + "/" + name + "/uevent") << text;
+    };
+    uevent("wwan0", "DEVTYPE=wwan\nINTERFACE=wwan0\nIFINDEX=4\n");
+    uevent("wlan0", "DEVTYPE=wlan\nINTERFACE=wlan0\n");
+    uevent("wwanx", "DEVTYPE=wwan_port\nINTERFACE=wwanx\n");
+    uevent("eth0", "INTERFACE=eth0\n");
+    // A link made by the WWAN framework: its device is of the wwan class.
+    fs::create_directories(root + "/class/wwan");
+    fs::create_directories(root + "/devices/wwan0");
+    fs::create_symlink(root + "/class/wwan", root + "/devices/wwan0/subsystem");
+    fs::create_directories(root + "/mhi0");
+    fs::create_symlink(root + "/devices/wwan0", root + "/mhi0/device");
+
+    EXPECT_TRUE(net::sysfsSaysMobileBroadband(root + "/wwan0"));
+    EXPECT_TRUE(net::sysfsSaysMobileBroadband(root + "/mhi0"));
+    EXPECT_FALSE(net::sysfsSaysMobileBroadband(root + "/wlan0"));
+    EXPECT_FALSE(net::sysfsSaysMobileBroadband(root + "/wwanx"));
+    EXPECT_FALSE(net::sysfsSaysMobileBroadband(root + "/eth0"));
+    EXPECT_FALSE(net::sysfsSaysMobileBroadband(root + "/missing"));
 }
 
 // --- small parsers ---------------------------------------------------------

@@ -332,6 +332,7 @@ public:
                 facts.masterKind = master != kindByIndex.end() ? master->second : "unknown";
             }
             facts.wireless = !sysDir.empty() && sysfsSaysWireless(sysDir);
+            facts.mobileBroadband = !sysDir.empty() && sysfsSaysMobileBroadband(sysDir);
             Classification c = classify(facts);
             if (c.type == kTypeLoopback) {
                 continue;

@@ -1,6 +1,9 @@
 #include "orvane/net/adapter_list.h"
 
 #include <array>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <sys/stat.h>
@@ -29,6 +32,24 @@ bool contains(const Array &set, std::string_view value) {
     return false;
 }
 
+int typeOfLink(const LinkFacts &facts) {
+    switch (facts.arphrd) {
+    case ARPHRD_ETHER:
+        return facts.wireless ? kTypeIeee80211 : kTypeEthernet;
+    case ARPHRD_PPP:
+        return kTypePpp;
+    case ARPHRD_NONE:
+    case ARPHRD_TUNNEL:
+    case ARPHRD_TUNNEL6:
+    case ARPHRD_SIT:
+    case ARPHRD_IPGRE:
+    case ARPHRD_IP6GRE:
+        return kTypeTunnel;
+    default:
+        return kTypeOther;
+    }
+}
+
 bool exists(const std::string &path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -43,25 +64,9 @@ Classification classify(const LinkFacts &facts) {
         c.isVirtual = true;
         return c;
     }
-    switch (facts.arphrd) {
-    case ARPHRD_ETHER:
-        c.type = facts.wireless ? kTypeIeee80211 : kTypeEthernet;
-        break;
-    case ARPHRD_PPP:
-        c.type = kTypePpp;
-        break;
-    case ARPHRD_NONE:
-    case ARPHRD_TUNNEL:
-    case ARPHRD_TUNNEL6:
-    case ARPHRD_SIT:
-    case ARPHRD_IPGRE:
-    case ARPHRD_IP6GRE:
-        c.type = kTypeTunnel;
-        break;
-    default:
-        c.type = kTypeOther;
-        break;
-    }
+    // A modem shows as Ethernet or as raw IP depending on its driver's mode;
+    // either way it is the mobile-broadband link, not a cable or a tunnel.
+    c.type = facts.mobileBroadband ? kTypeMobileBroadband : typeOfLink(facts);
     c.isVirtual = (!facts.kind.empty() && !contains(kCableKinds, facts.kind)) ||
                   contains(kAggregatingMasters, facts.masterKind);
     return c;
@@ -89,6 +94,21 @@ OperStatus operStatusFrom(unsigned ifOperState, bool adminUp, bool carrier) {
 
 bool sysfsSaysWireless(const std::string &interfaceDir) {
     return exists(interfaceDir + "/wireless") || exists(interfaceDir + "/phy80211");
+}
+
+bool sysfsSaysMobileBroadband(const std::string &interfaceDir) {
+    std::ifstream uevent(interfaceDir + "/uevent");
+    std::string line;
+    while (std::getline(uevent, line)) {
+        if (line == "DEVTYPE=wwan") {
+            return true;
+        }
+    }
+    char resolved[PATH_MAX];
+    if (::realpath((interfaceDir + "/device/subsystem").c_str(), resolved) == nullptr) {
+        return false;
+    }
+    return std::string_view(resolved).ends_with("/class/wwan");
 }
 
 } // namespace orvane::net

@@ -20,6 +20,8 @@ inline constexpr int kTypePpp = 23;
 inline constexpr int kTypeLoopback = 24;
 inline constexpr int kTypeIeee80211 = ADAPTER_TYPE_IEEE80211;
 inline constexpr int kTypeTunnel = 131;
+// Mobile broadband; the only type above 196, which ends the adapter inventory's walk.
+inline constexpr int kTypeMobileBroadband = 243;
 
 // Operational status in the numbering of the interface table the link test
 // was written against: 4 connected and 5 operational count as link.
@@ -69,11 +71,12 @@ std::unique_ptr<AdapterSource> makeSystemAdapterSource();
 
 // What the classification needs to know of one link, gathered from netlink and sysfs.
 struct LinkFacts {
-    unsigned arphrd = 0;    // ARPHRD_* of the link
-    bool loopback = false;  // IFF_LOOPBACK
-    std::string kind;       // IFLA_INFO_KIND
-    std::string masterKind; // kind of the device this one is enslaved to, if any
-    bool wireless = false;  // sysfs wireless/ or phy80211 present
+    unsigned arphrd = 0;          // ARPHRD_* of the link
+    bool loopback = false;        // IFF_LOOPBACK
+    std::string kind;             // IFLA_INFO_KIND
+    std::string masterKind;       // kind of the device this one is enslaved to, if any
+    bool wireless = false;        // sysfs wireless/ or phy80211 present
+    bool mobileBroadband = false; // sysfs DEVTYPE=wwan, or a device of the wwan class
 };
 
 struct Classification {
@@ -91,6 +94,11 @@ OperStatus operStatusFrom(unsigned ifOperState, bool adminUp, bool carrier);
 
 // Whether sysfs marks the interface directory as a wireless device.
 bool sysfsSaysWireless(const std::string &interfaceDir);
+
+// Whether sysfs marks the interface directory as a mobile-broadband modem: the
+// USB modem drivers set DEVTYPE=wwan in its uevent, the kernel's WWAN framework
+// hangs it below a device of the wwan class.
+bool sysfsSaysMobileBroadband(const std::string &interfaceDir);
 
 // The DHCP server of the lease that gave the interface its current address,
 // from the lease files of dhclient (dhclient.<if>.leases, dhclient.leases) and
