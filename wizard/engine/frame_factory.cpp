@@ -1,5 +1,6 @@
 #include "frame_factory.h"
 
+#include "qv_msgbox.h"
 #include "router_session.h"
 #include "shell.h"
 
@@ -9,6 +10,13 @@
 
 namespace orvane::engine {
 namespace {
+
+// The stop box is gone by the time the clean-up is done; nobody to tell.
+class NullNotifier final : public tasks::Notifier {
+public:
+    void send(int, intptr_t, intptr_t) override {}
+    void post(int, intptr_t, intptr_t) override {}
+};
 
 template <typename Page>
 PageFactory make() {
@@ -36,6 +44,16 @@ PageFactories programPages() {
 std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell) {
     tasks::RouterContext &router = tasks::RouterContext::process();
     router.data().lanStatus = shell.presetLanStatus();
+    // A stop box ends the process at once: the adapters go back on and the
+    // session is closed before that.
+    CQvMsgBox::setStopCleanup([&router] {
+        tasks::restoreWirelessAdapters(router);
+        router.startWorker([&router] {
+            NullNotifier none;
+            tasks::CleanupTask(router, none);
+        });
+        router.joinWorkers();
+    });
     return std::make_unique<CWizardFrame>(shell, router, programPages());
 }
 

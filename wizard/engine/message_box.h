@@ -1,5 +1,5 @@
-// The frame's questions and the pages' messages go through one entry, so
-// tests (and the skinned box) can stand behind it.
+// The frame's questions go through one entry to the skinned box, so tests can
+// answer them without a modal loop.
 #ifndef ORVANE_ENGINE_MESSAGE_BOX_H
 #define ORVANE_ENGINE_MESSAGE_BOX_H
 

@@ -3,9 +3,9 @@
 #include "fatal.h"
 #include "message_box.h"
 #include "page_sequence.h"
+#include "qv_msgbox.h"
 #include "router_session.h"
 #include "shell.h"
-#include "wireless_switch.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,12 +23,12 @@ namespace {
 constexpr int kIdProductTitle = 10000;
 constexpr int kIdFrameTitle = 10001;
 constexpr int kIdQuitQuestion = 10215;
-constexpr int kIdImagesFailed = 10203;
 constexpr int kIdButtonGap = 10332;
 constexpr int kIdRectBack = 10042;
 constexpr int kIdRectNext = 10043;
 constexpr int kIdRectFinish = 10044;
 constexpr int kShowDelayMs = 300;
+constexpr int kButtonCursor = 160;
 constexpr int kCloseDelayMs = 10;
 // Pictures the message box and its icons need; loading them with the frame
 // makes a broken pack fail at start-up instead of in the middle of a run.
@@ -41,13 +41,6 @@ struct Reentry {
     Reentry &operator=(const Reentry &) = delete;
     bool &flag_;
 };
-
-[[noreturn]] void fatalImageError(shell::Shell &shell, int id) {
-    shell::fatalError(
-        shell.pack().textOr(kIdImagesFailed, QStringLiteral("Failed to load images!")) +
-            QStringLiteral(" -- ID:%1").arg(id),
-        shell.pack().textOr(kIdProductTitle, QStringLiteral("Error")));
-}
 
 } // namespace
 
@@ -64,8 +57,11 @@ CWizardFrame::CWizardFrame(shell::Shell &shell, tasks::RouterContext &router,
     setProperty("VEXRA-UTILITY", 1);
 
     auto makeButton = [this](int id, const char *name) {
-        auto *b = new FrameButton(this);
+        auto *b = new CQvButton(this);
         b->setObjectName(QLatin1String(name));
+        b->setMode(CQvButton::kModeImage);
+        b->setCursorId(kButtonCursor);
+        b->setFocusPolicy(Qt::StrongFocus);
         b->setProperty("controlId", id);
         b->hide();
         return b;
@@ -81,18 +77,17 @@ CWizardFrame::CWizardFrame(shell::Shell &shell, tasks::RouterContext &router,
     connect(finish_, &QAbstractButton::clicked, this, [this] { pressFinish(); });
     connect(exit_, &QAbstractButton::clicked, this, [this] { pressExit(); });
 
-    restoreAdapters_ = [&router] {
-        tasks::AdapterState &adapters = router.adapters();
-        adapters.wireless.restore(
-            [&adapters] { detect::switchWirelessAdapters(adapters.startupTable, true); });
-    };
+    restoreAdapters_ = [&router] { tasks::restoreWirelessAdapters(router); };
 
     loadTextsAndImages();
     registerPages(factories);
     showFirstPage();
 }
 
-CWizardFrame::~CWizardFrame() = default;
+CWizardFrame::~CWizardFrame() {
+    // No worker may outlive the pages and adapters it was started for.
+    router_.joinWorkers();
+}
 
 CWizardPage *CWizardFrame::page(int32_t id) const {
     for (const RegistryEntry &e : registry_) {
@@ -103,8 +98,8 @@ CWizardPage *CWizardFrame::page(int32_t id) const {
     return nullptr;
 }
 
-FrameButton *CWizardFrame::button(int controlId) const {
-    for (FrameButton *b : {start_, back_, next_, finish_, exit_}) {
+CQvButton *CWizardFrame::button(int controlId) const {
+    for (CQvButton *b : {start_, back_, next_, finish_, exit_}) {
         if (b->property("controlId").toInt() == controlId) {
             return b;
         }
@@ -119,7 +114,7 @@ void CWizardFrame::loadTextsAndImages() {
         QImage image =
             shell_.images().tryImage(shell_.pack(), shell_.currentLangId(), id, shell::kTypePng);
         if (image.isNull()) {
-            fatalImageError(shell_, kPageBackgroundImage);
+            CQvMsgBox::fatalImageError(kPageBackgroundImage);
         }
         return image;
     };
@@ -164,9 +159,7 @@ void CWizardFrame::computeLayout() {
     const QRect nextRect(backRect.x() + bw + gap, y, bw, bh);
     const QRect finishRect(nextRect.x() + bw + gap, y, bw, bh);
 
-    auto place = [](FrameButton *b, const QRect &r) {
-        b->setGeometry(r.x(), r.y(), r.width() + 1, r.height() + 1);
-    };
+    auto place = [](CQvButton *b, const QRect &r) { b->moveToRect(r); };
     place(back_, shell_.pack().rect(kIdRectBack, backRect));
     const QRect next = shell_.pack().rect(kIdRectNext, nextRect);
     place(next_, next);
@@ -181,7 +174,7 @@ void CWizardFrame::computeLayout() {
 
 void CWizardFrame::loadButtonImages() {
     struct ButtonImages {
-        FrameButton *button;
+        CQvButton *button;
         int ids[4]; // disabled, normal, mouse-over, pressed
     };
     const ButtonImages table[] = {
@@ -190,12 +183,12 @@ void CWizardFrame::loadButtonImages() {
         {back_, {368, 370, 369, 390}},
     };
     for (const ButtonImages &row : table) {
-        std::array<QImage, 4> images;
+        QImage images[4];
         for (int i = 0; i < 4; ++i) {
-            images[static_cast<size_t>(i)] = shell_.images().tryImage(
-                shell_.pack(), shell_.currentLangId(), row.ids[i], shell::kTypePng);
+            images[i] = shell_.images().tryImage(shell_.pack(), shell_.currentLangId(), row.ids[i],
+                                                 shell::kTypePng);
         }
-        row.button->setImages(images);
+        row.button->setImages(images[0], images[1], images[2], images[3]);
     }
 }
 
@@ -242,7 +235,7 @@ CWizardPage *CWizardFrame::prepareTarget(int32_t target) {
         shell::fatalError(QStringLiteral("Page %1 is invalid!").arg(target));
     }
     const ButtonLayout shown = visibleButtons(target);
-    const std::pair<FrameButton *, bool> buttons[] = {
+    const std::pair<CQvButton *, bool> buttons[] = {
         {start_, shown.start},   {back_, shown.back}, {next_, shown.next},
         {finish_, shown.finish}, {exit_, shown.exit},
     };
@@ -402,15 +395,17 @@ void CWizardFrame::endWizard() {
         return;
     }
     ending_ = true;
-    hide();
+    // Out of sight but still running: hiding a dialog the normal way would
+    // end its modal loop before the clean-up has closed the session.
+    QWidget::setVisible(false);
     auto notifier = std::make_shared<WidgetNotifier>(this);
     // The adapters go back on first, on the worker, so a slow device tool
     // does not freeze the user-interface thread.
-    router_.startWorker([this, notifier, restore = restoreAdapters_] {
+    router_.startWorker([&router = router_, notifier, restore = restoreAdapters_] {
         if (restore) {
             restore();
         }
-        tasks::CleanupTask(router_, *notifier);
+        tasks::CleanupTask(router, *notifier);
     });
 }
 
@@ -424,6 +419,14 @@ void CWizardFrame::cleanupDone() {
     currentPage_ = 0;
     shell_.shutdown();
     router_.closeRouterSession();
+    closeAllowed_ = true;
+    // The window was hidden without ending the modal loop; it has to count as
+    // shown again (never on screen) for the dialog's end to end that loop.
+    if (!isVisible()) {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        showAllowed_ = true;
+        QDialog::setVisible(true);
+    }
     done(QDialog::Accepted);
 }
 
@@ -555,8 +558,18 @@ void CWizardFrame::dragFromPage(const QPoint &globalPos) {
 
 void CWizardFrame::closeEvent(QCloseEvent *event) {
     // The window manager's close (Alt+F4) is not a way out: Exit and Finish
-    // close the router session first.
-    event->ignore();
+    // close the router session first, and only their end closes the dialog.
+    if (closeAllowed_) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CWizardFrame::reject() {
+    // Whoever rejects the dialog ends the wizard the way Finish does, so the
+    // session is closed and the adapters come back on.
+    endWizard();
 }
 
 } // namespace orvane::engine

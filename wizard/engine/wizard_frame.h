@@ -4,9 +4,9 @@
 #ifndef ORVANE_ENGINE_WIZARD_FRAME_H
 #define ORVANE_ENGINE_WIZARD_FRAME_H
 
-#include "frame_button.h"
 #include "message_target.h"
 #include "messages.h"
+#include "qv_button.h"
 #include "wizard_page.h"
 
 #include <QBasicTimer>
@@ -59,7 +59,7 @@ public:
     int currentStep() const { return step_; }
     CWizardPage *page(int32_t id) const;
     bool isRegistered(int32_t id) const { return page(id) != nullptr; }
-    FrameButton *button(int controlId) const;
+    CQvButton *button(int controlId) const;
     // The size the message box takes (its background picture).
     QSize messageBoxSize() const { return messageBoxSize_; }
 
@@ -73,6 +73,9 @@ public:
     // What ending the wizard switches back on; the default restores the
     // wireless adapters the welcome page switched off.
     void setAdapterRestore(std::function<void()> restore) { restoreAdapters_ = std::move(restore); }
+
+    // Ends the wizard like Finish (the dialog itself never just closes).
+    void reject() override;
 
 protected:
     void setVisible(bool visible) override;
@@ -117,6 +120,7 @@ private:
     bool navigationEnabled_ = true;
     bool inStart_ = false, inNext_ = false, inBack_ = false, inFinish_ = false, inExit_ = false;
     bool ending_ = false;
+    bool closeAllowed_ = false;
     bool showAllowed_ = false;
     QBasicTimer showTimer_;
     uint16_t builtLangId_ = 0;
@@ -128,7 +132,7 @@ private:
     QRect headerRect_, stepRect_, barRect_, pageArea_;
     QSize messageBoxSize_;
 
-    FrameButton *start_, *back_, *next_, *finish_, *exit_;
+    CQvButton *start_, *back_, *next_, *finish_, *exit_;
     QPoint dragOffset_;
     std::function<void()> restoreAdapters_;
 };

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "wireless_switch.h"
+
 #ifdef ORVANE_HAVE_ZRAI
 #include "zrai_api.h"
 #endif
@@ -97,6 +99,12 @@ void RouterContext::joinWorkers() {
             worker.detach();
         }
     }
+}
+
+void restoreWirelessAdapters(RouterContext &context) {
+    AdapterState &adapters = context.adapters();
+    adapters.wireless.restore(
+        [&adapters] { detect::switchWirelessAdapters(adapters.startupTable, true); });
 }
 
 void CleanupTask(RouterContext &context, Notifier &notifier) {

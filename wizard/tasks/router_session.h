@@ -126,6 +126,10 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// Switches the wireless adapters the welcome page switched off on again
+// (waits for a switching-off under way; does nothing when none was started).
+void restoreWirelessAdapters(RouterContext &context);
+
 // Closes any session under the gate, then posts kNotifyCleanupDone (1, 0).
 void CleanupTask(RouterContext &context, Notifier &notifier);
 
