@@ -45,7 +45,7 @@ int seal(unsigned char *buffer, Header header, std::span<const uint8_t> payload,
     if (!payload.empty()) {
         std::memcpy(staged.data(), payload.data(), payload.size());
     }
-    randombytes_buf(header.nonce.data(), header.nonce.size());
+    randomBytes(header.nonce.data(), header.nonce.size());
     header.payloadLength = static_cast<uint32_t>(payload.size());
 
     ByteWriter out({buffer, kPacketSize});

@@ -163,18 +163,13 @@ VKCP2_API int SendPacket(int sock, uint32_t addr, uint16_t port, const unsigned 
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = addr;
     to.sin_port = port;
-    const int ready = waitFor(sock, POLLOUT, kSendWaitMs);
-    if (ready < 0) {
-        setLastError(VKCP2_ERR_SOCKET);
-        return -1;
-    }
-    if (ready == 0) {
-        setLastError(VKCP2_ERR_TIMEOUT);
-        return 0;
-    }
+    // Try the send first: a UDP socket almost always has room, and waiting
+    // for readiness before every packet would cost a system call each time.
+    bool waited = false;
     for (;;) {
-        const ssize_t n = ::sendto(sock, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL,
-                                   reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        const ssize_t n =
+            ::sendto(sock, buffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT,
+                     reinterpret_cast<const sockaddr *>(&to), sizeof to);
         if (n > 0) {
             setLastError(VKCP2_OK);
             return static_cast<int>(n);
@@ -183,8 +178,21 @@ VKCP2_API int SendPacket(int sock, uint32_t addr, uint16_t port, const unsigned 
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)) {
-            setLastError(VKCP2_ERR_TIMEOUT);
-            return 0;
+            if (waited) {
+                setLastError(VKCP2_ERR_TIMEOUT);
+                return 0;
+            }
+            const int ready = waitFor(sock, POLLOUT, kSendWaitMs);
+            if (ready < 0) {
+                setLastError(VKCP2_ERR_SOCKET);
+                return -1;
+            }
+            if (ready == 0) {
+                setLastError(VKCP2_ERR_TIMEOUT);
+                return 0;
+            }
+            waited = true;
+            continue;
         }
         setLastError(VKCP2_ERR_SOCKET);
         return -1;

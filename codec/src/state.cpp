@@ -2,8 +2,11 @@
 
 #include "vkcp2.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <sodium.h>
 
 namespace vkcp2 {
@@ -21,6 +24,25 @@ KeyStore &keyStore() {
 }
 
 thread_local int tlsLastError = VKCP2_OK;
+
+// Bumped in a forked child: a pool filled before the fork belongs to the
+// parent, and handing its bytes out again would repeat nonces under one key.
+std::atomic<unsigned> gForkGeneration{0};
+
+void onForkChild() {
+    gForkGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct RandomPool {
+    static constexpr std::size_t kSize = 4096;
+    uint8_t bytes[kSize];
+    std::size_t used = kSize;
+    unsigned generation = 0;
+
+    ~RandomPool() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+thread_local RandomPool tlsPool;
 
 } // namespace
 
@@ -49,6 +71,29 @@ uint16_t nextSerial() {
     static std::atomic<uint16_t> counter{
         static_cast<uint16_t>(cryptoReady() ? randombytes_uniform(0x10000) : 0)};
     return counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+void randomBytes(uint8_t *out, std::size_t size) {
+    static const bool forkHandler = pthread_atfork(nullptr, nullptr, onForkChild) == 0;
+    RandomPool &pool = tlsPool;
+    const unsigned generation = gForkGeneration.load(std::memory_order_relaxed);
+    if (!forkHandler || pool.generation != generation) {
+        pool.used = RandomPool::kSize;
+        pool.generation = generation;
+    }
+    while (size > 0) {
+        if (pool.used == RandomPool::kSize) {
+            randombytes_buf(pool.bytes, RandomPool::kSize);
+            pool.used = 0;
+        }
+        const std::size_t take = std::min(size, RandomPool::kSize - pool.used);
+        std::memcpy(out, pool.bytes + pool.used, take);
+        // Spent bytes are wiped so nothing in memory can repeat a nonce.
+        sodium_memzero(pool.bytes + pool.used, take);
+        pool.used += take;
+        out += take;
+        size -= take;
+    }
 }
 
 void setLastError(int code) {

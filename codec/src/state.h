@@ -19,6 +19,11 @@ bool loadKey(AeadKey &out);
 
 uint16_t nextSerial();
 
+// Fills out with bytes from the system's secure generator. Bytes are drawn in
+// blocks and handed out once each, so a packet does not pay a system call for
+// its nonce; a forked child never reuses its parent's unspent bytes.
+void randomBytes(uint8_t *out, std::size_t size);
+
 void setLastError(int code);
 int lastError();
 

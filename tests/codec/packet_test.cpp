@@ -6,8 +6,11 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -147,6 +150,53 @@ TEST_F(Vkcp2Packet, HeaderMatchesReferenceBytesAndSealsUnderDerivedKey) {
               reference::header(3, 14, 4, serial, reference::kFlagReply, rep.data() + 12));
     ASSERT_TRUE(reference::open(rep, kKey, plain));
     EXPECT_EQ(plain, product);
+}
+
+// Nonces come from a pool of random bytes drawn ahead; a nonce repeated under
+// one key would let an eavesdropper combine two packets, so neither a second
+// thread nor a forked child may hand out the same bytes again.
+TEST_F(Vkcp2Packet, NoncesNeverRepeatAcrossThreadsOrAFork) {
+    auto nonceOf = [](const Bytes &packet) {
+        return Bytes(packet.begin() + 12, packet.begin() + 24);
+    };
+    std::set<Bytes> seen;
+    // Spend part of the pool first, so a fork would inherit unspent bytes.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(seen.insert(nonceOf(request(VKCP2_TYPE_READ, 0, "lan_ip"))).second);
+    }
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const Bytes nonce = nonceOf(request(VKCP2_TYPE_READ, 0, "lan_ip"));
+        const ssize_t written = write(pipeFds[1], nonce.data(), nonce.size());
+        _exit(written == static_cast<ssize_t>(nonce.size()) ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    Bytes childNonce(12);
+    ASSERT_EQ(read(pipeFds[0], childNonce.data(), childNonce.size()), 12);
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Bytes parentNonce = nonceOf(request(VKCP2_TYPE_READ, 0, "lan_ip"));
+    EXPECT_NE(childNonce, parentNonce) << "the child reused the parent's pool";
+    EXPECT_TRUE(seen.insert(childNonce).second);
+    EXPECT_TRUE(seen.insert(parentNonce).second);
+
+    std::vector<Bytes> other;
+    std::thread([&] {
+        for (int i = 0; i < 500; ++i) {
+            other.push_back(nonceOf(request(VKCP2_TYPE_READ, 0, "lan_ip")));
+        }
+    }).join();
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(seen.insert(nonceOf(request(VKCP2_TYPE_READ, 0, "lan_ip"))).second);
+    }
+    for (const Bytes &nonce : other) {
+        EXPECT_TRUE(seen.insert(nonce).second) << "a thread repeated a nonce";
+    }
 }
 
 TEST_F(Vkcp2Packet, RefusalIsABareHeaderThatDecodesAsCodeNine) {
