@@ -64,6 +64,8 @@ TEST_F(FrameTest, FinishLinkOpensTheRoutersAddress) {
     auto *finish = static_cast<pages::CStatusShow *>(frame->page(kLastPage));
     EXPECT_EQ(finish->link()->target(), QStringLiteral("http://192.168.1.1"));
     EXPECT_EQ(finish->link()->geometry(), shellObject->pack().rect(10041, QRect()));
+    EXPECT_EQ(finish->link()->text(), QStringLiteral("http://192.168.1.1"))
+        << "the picture's factory address must not stand beside another target";
 
     QTest::mouseClick(finish->link(), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);
@@ -79,6 +81,7 @@ TEST_F(FrameTest, FinishLinkOpensTheRoutersAddress) {
     router.data().lanStatus.lanIp = 0;
     frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
     EXPECT_EQ(finish->link()->target(), QStringLiteral("http://192.168.2.1"));
+    EXPECT_TRUE(finish->link()->text().trimmed().isEmpty()) << "the picture shows this address";
 }
 
 TEST_F(FrameTest, GuidancePagesShowTheirPictures) {

@@ -24,6 +24,7 @@ constexpr int kIdLinkTarget = 10289;
 constexpr int kIdLinkRect = 10041;
 constexpr int kIdLinkColour = 10029;
 constexpr int kIdBoldFace = 10321;
+constexpr int kIdPageColour = 10355;
 
 // Template positions, used where the pack gives no rectangle.
 const QRect kLanguageLabelTemplate(24, 276, 220, 20);
@@ -198,16 +199,25 @@ void CStatusShow::initialisePage() {
     link_->setText(shell().pack().text(kIdLinkText));
     QFont font = shell().pack().font(kIdBoldFace);
     font.setBold(true);
+    font.setUnderline(true);
     link_->setFont(font);
     QPalette palette = link_->palette();
     palette.setColor(QPalette::WindowText, shell().pack().colour(kIdLinkColour));
+    palette.setColor(QPalette::Window, shell().pack().colour(kIdPageColour));
     link_->setPalette(palette);
     placeControl(link_, kIdLinkRect, kLinkTemplate);
 }
 
 void CStatusShow::onPrepare() {
     languageCheck();
-    link_->setTarget(QString::fromStdString(managementAddress(router().data().lanStatus)));
+    const QString address = QString::fromStdString(managementAddress(router().data().lanStatus));
+    link_->setTarget(address);
+    // The page picture shows the factory address under the invisible link.
+    // A router that reported another one gets it written over the picture,
+    // so the page does not show one address and open another.
+    const bool pictureShowsIt = address == shell().pack().text(kIdLinkTarget);
+    link_->setText(pictureShowsIt ? shell().pack().text(kIdLinkText) : address);
+    link_->setAutoFillBackground(!pictureShowsIt);
 }
 
 void CStatusShow::keyPressEvent(QKeyEvent *event) {
