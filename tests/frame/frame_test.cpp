@@ -3,6 +3,9 @@
 #include "frame_fixture.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
+
+#include "qv_msgbox.h"
 #include <QKeyEvent>
 #include <QTest>
 
@@ -277,6 +280,55 @@ TEST_F(FrameTest, LanguageFixedBySettingsHidesTheList) {
     auto *welcome = static_cast<pages::CWelcome *>(frame->page(kFirstPage));
     EXPECT_FALSE(welcome->languageList()->isVisibleTo(welcome));
     EXPECT_EQ(shellObject->currentLangId(), 1031);
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+using namespace engine;
+
+TEST_F(FrameTest, DraggedByItsBandsNotClosedByTheWindowManager) {
+    startShell();
+    makeFrame(allPages());
+    frame->move(100, 100);
+    const QPoint start = frame->pos();
+    auto drag = [this](QPoint local, QPoint by) {
+        const QPoint global = frame->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &press);
+        QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &move);
+    };
+    drag(QPoint(300, 10), QPoint(30, 20)); // header band
+    EXPECT_EQ(frame->pos(), start + QPoint(30, 20));
+    drag(QPoint(10, frame->height() - 5), QPoint(15, -5)); // button bar
+    EXPECT_EQ(frame->pos(), start + QPoint(45, 15));
+
+    EXPECT_FALSE(frame->close()) << "Alt+F4 must not end the wizard without the clean-up";
+    settle(50);
+    EXPECT_EQ(restored, 0);
+}
+
+TEST_F(FrameTest, StopBoxRestoresAdaptersAndClosesTheSessionBeforeTheEnd) {
+    startShell();
+    std::unique_ptr<QDialog> program = createWizardFrame(*shellObject);
+    tasks::RouterContext &process = tasks::RouterContext::process();
+    process.setHeartbeatRunning(true);
+    int exitCode = -1;
+    CQvMsgBox::setExitHandler([&exitCode](int code) { exitCode = code; });
+    CQvMsgBox::setScriptedAnswers({CQvMsgBox::Answer(kResultOk)});
+    CQvMsgBox::message(program.get(), 10000, 10215, kStyleOk | kIconStop);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_FALSE(process.heartbeatRunning()) << "the session was not closed before the end";
+    EXPECT_TRUE(process.gate().isFree());
+    CQvMsgBox::setExitHandler({});
+    CQvMsgBox::setStopCleanup({});
+    program.reset();
 }
 
 } // namespace
