@@ -19,7 +19,8 @@ rm -f "$work/default.ini"
 printf '[Global]\nLangSwitch=0\nLangId=1033\n' > "$work/default.ini"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" LANG=en_US.UTF-8
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/../support/lsan.supp}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 shot() { [ -z "$shots" ] || import -window root "$shots/$1.png"; }
