@@ -6,7 +6,7 @@
 #include "adapter_record.h"
 #include "orvane/net/adapter_list.h"
 #include "orvane/net/host_config.h"
-#include "orvane/net/program_runner.h"
+#include "orvane/process/program_runner.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace orvane::host {
 
 struct HostSystem {
     net::AdapterSource &adapters;
-    net::ProgramRunner &runner;
+    process::ProgramRunner &runner;
     const net::HostTools &tools;
 };
 

@@ -6,7 +6,7 @@ using namespace orvane;
 extern "C" ZRAI_API int32_t AssignPcIpAddr(int32_t staticForm, AdapterRecord *adapter,
                                            int32_t timeoutMs) {
     auto adapters = net::makeSystemAdapterSource();
-    auto runner = net::makeSystemProgramRunner();
+    auto runner = process::makeSystemProgramRunner();
     net::HostTools tools = net::systemHostTools();
     host::HostSystem system{*adapters, *runner, tools};
     std::chrono::milliseconds limit =

@@ -1,10 +1,13 @@
-// Starting programs detached, finding them by name in /proc, ending the ones
-// that overstay, and the architecture word of the tool's file name.
+// Starting programs detached or running them to a bounded end, finding them
+// by name in /proc, ending the ones that overstay, and the architecture word
+// of the tool's file name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "netns.h"
 #include "orvane/process/process.h"
+#include "orvane/process/program_runner.h"
 
 namespace fs = std::filesystem;
 using namespace orvane::process;
@@ -206,6 +211,87 @@ TEST(StartDetached, PassesArgumentsVerbatimAndLeavesNoChild) {
     errno = 0;
     EXPECT_EQ(waitpid(r.pid, nullptr, WNOHANG), -1) << "the program must not be our child";
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(StartDetached, ProgramInheritsNoDescriptors) {
+    TempDir dir;
+    fs::path out = dir.path() / "fds";
+    int fd = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    ASSERT_GE(fd, 3);
+    StartResult r =
+        startDetached("/bin/sh", {"-c", "ls /proc/$$/fd > \"$1.part\"; mv \"$1.part\" \"$1\"", "sh",
+                                  out.string()});
+    ::close(fd);
+    ASSERT_TRUE(r.started) << r.error;
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(out); }));
+    std::ifstream in(out);
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(in, line);) {
+        listed.push_back(line);
+    }
+    // The shell's own script descriptor may come and go; ours must not be there.
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), std::to_string(fd)), 0);
+}
+
+TEST(ProgramRunner, ExitCodesOutputAndMissingPrograms) {
+    auto runner = makeSystemProgramRunner();
+    RunResult r = runner->run({"/bin/echo", "a b", ";", "$(id)"}, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.output, "a b ; $(id)\n") << "arguments reach the program untouched";
+    r = runner->run({"/bin/false"}, std::chrono::milliseconds(5000));
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Exited);
+    EXPECT_EQ(r.exitCode, 1);
+    r = runner->run({"/nonexistent/program"}, std::chrono::milliseconds(5000));
+    EXPECT_EQ(r.outcome, RunResult::Outcome::NotStarted);
+    EXPECT_EQ(runner->run({}, std::chrono::milliseconds(5000)).outcome,
+              RunResult::Outcome::NotStarted);
+}
+
+TEST(ProgramRunner, UnknownExitIsNoSuccess) {
+    // With SIGCHLD ignored the kernel reaps children itself and the exit code is lost.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ignore, &previous);
+    RunResult r = makeSystemProgramRunner()->run({"/bin/true"}, std::chrono::milliseconds(5000));
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_FALSE(r.succeeded());
+}
+
+TEST(ProgramRunner, StopsAProgramAtTheLimit) {
+    auto runner = makeSystemProgramRunner();
+    auto start = std::chrono::steady_clock::now();
+    RunResult r = runner->run({"/bin/sleep", "30"}, std::chrono::milliseconds(200));
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.outcome, RunResult::Outcome::TimedOut);
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(ProgramRunner, TimeOutAlsoEndsWhatTheProgramForked) {
+    auto runner = makeSystemProgramRunner();
+    RunResult r =
+        runner->run({"/bin/sh", "-c", "sleep 30 & echo $!; wait"}, std::chrono::milliseconds(300));
+    EXPECT_EQ(r.outcome, RunResult::Outcome::TimedOut);
+    pid_t forked = std::atoi(r.output.c_str());
+    ASSERT_GT(forked, 1) << r.output;
+    EXPECT_TRUE(test_support::processGone(forked));
+}
+
+TEST(ProgramRunner, ProgramsInheritNoDescriptors) {
+    int fd = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    ASSERT_GE(fd, 3);
+    auto runner = makeSystemProgramRunner();
+    RunResult r = runner->run({"/bin/readlink", "/proc/self/fd/" + std::to_string(fd)},
+                              std::chrono::milliseconds(5000));
+    ::close(fd);
+    EXPECT_EQ(r.outcome, RunResult::Outcome::Exited);
+    EXPECT_NE(r.exitCode, 0) << "descriptor " << fd << " leaked into the child: " << r.output;
+}
+
+TEST(ProgramRunner, FindsSystemPrograms) {
+    EXPECT_FALSE(findProgram("sh").empty());
+    EXPECT_EQ(findProgram("no-such-program-orvane"), "");
+    EXPECT_EQ(findProgram("../sh"), "") << "a path is not a program name";
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #define ORVANE_TESTS_HOST_FAKES_H
 
 #include "orvane/net/adapter_list.h"
-#include "orvane/net/program_runner.h"
+#include "orvane/process/program_runner.h"
 
 #include <functional>
 #include <optional>
@@ -28,30 +28,30 @@ public:
     int calls = 0;
 };
 
-class ScriptedRunner final : public net::ProgramRunner {
+class ScriptedRunner final : public process::ProgramRunner {
 public:
-    using Rule = std::function<bool(const std::vector<std::string> &, net::RunResult &)>;
+    using Rule = std::function<bool(const std::vector<std::string> &, process::RunResult &)>;
 
-    net::RunResult run(const std::vector<std::string> &argv,
-                       std::chrono::milliseconds limit) override {
+    process::RunResult run(const std::vector<std::string> &argv,
+                           std::chrono::milliseconds limit) override {
         commands.push_back(argv);
         limits.push_back(limit);
         for (const Rule &rule : rules) {
-            net::RunResult r;
+            process::RunResult r;
             if (rule(argv, r)) {
                 return r;
             }
         }
-        net::RunResult ok;
-        ok.outcome = net::RunResult::Outcome::Exited;
+        process::RunResult ok;
+        ok.outcome = process::RunResult::Outcome::Exited;
         ok.exitCode = 0;
         return ok;
     }
 
     // Commands whose words include all of the given ones answer with this result.
-    void answer(std::vector<std::string> words, net::RunResult::Outcome outcome, int exitCode = 0,
-                std::string output = {}) {
-        rules.push_back([=](const std::vector<std::string> &argv, net::RunResult &r) {
+    void answer(std::vector<std::string> words, process::RunResult::Outcome outcome,
+                int exitCode = 0, std::string output = {}) {
+        rules.push_back([=](const std::vector<std::string> &argv, process::RunResult &r) {
             for (const std::string &w : words) {
                 bool found = false;
                 for (const std::string &a : argv) {

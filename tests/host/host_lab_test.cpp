@@ -15,26 +15,14 @@ namespace {
 using std::chrono::milliseconds;
 using testing::keyValues;
 using testing::LabRun;
+using testing::readFile;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class LabTest : public ::testing::Test {
+class LabTest : public testing::RootTest {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "the lab needs root";
-        }
-    }
-
     static std::map<std::string, std::string> cli(LabRun &lab, std::vector<std::string> args,
                                                   milliseconds limit = milliseconds(30000)) {
         args.insert(args.begin(), ZRAI_HOST_CLI);
-        net::RunResult r = lab.exec("pc", args, limit);
+        process::RunResult r = lab.exec("pc", args, limit);
         EXPECT_TRUE(r.succeeded()) << "zrai_host_cli failed: " << r.output;
         return keyValues(r.output);
     }
@@ -67,7 +55,7 @@ TEST_F(LabTest, DhcpFormGetsALeaseAndRefreshesTheRecord) {
     EXPECT_NE(readFile(lab.var("LAB_DNSMASQ_LOG")).find("DHCPACK(lan0) " + address),
               std::string::npos)
         << "the router's DHCP server handed out the address";
-    net::RunResult shown = lab.exec("pc", {"ip", "-4", "-o", "addr", "show", "dev", "eth0"});
+    process::RunResult shown = lab.exec("pc", {"ip", "-4", "-o", "addr", "show", "dev", "eth0"});
     EXPECT_NE(shown.output.find(address + "/24"), std::string::npos) << shown.output;
     EXPECT_NE(readFile(lab.var("LAB_PC_RESOLV_CONF")).find("nameserver 192.168.2.1"),
               std::string::npos);
@@ -83,11 +71,12 @@ TEST_F(LabTest, StaticFormSetsAddressRouteAndResolverAndEndsTheDhcpClient) {
         cli(lab, {"static", "eth0", "192.168.2.50", "255.255.255.0", "192.168.2.1", "192.168.2.1"});
     ASSERT_EQ(out["result"], "0");
 
-    net::RunResult addresses = lab.exec("pc", {"ip", "-4", "-o", "addr", "show", "dev", "eth0"});
+    process::RunResult addresses =
+        lab.exec("pc", {"ip", "-4", "-o", "addr", "show", "dev", "eth0"});
     EXPECT_NE(addresses.output.find("192.168.2.50/24"), std::string::npos) << addresses.output;
     EXPECT_EQ(addresses.output.find("dynamic"), std::string::npos)
         << "the leased address is gone: " << addresses.output;
-    net::RunResult route = lab.exec("pc", {"ip", "route", "show", "default"});
+    process::RunResult route = lab.exec("pc", {"ip", "route", "show", "default"});
     EXPECT_NE(route.output.find("via 192.168.2.1 dev eth0"), std::string::npos) << route.output;
     EXPECT_EQ(readFile(lab.var("LAB_PC_RESOLV_CONF")), "nameserver 192.168.2.1\nsearch lab\n");
     EXPECT_EQ(lab.host({"/usr/sbin/ip", "netns", "pids", lab.var("LAB_NS_PC")}).output, "")

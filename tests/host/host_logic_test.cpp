@@ -9,12 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
-#include <signal.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -23,7 +21,7 @@ namespace {
 
 using net::Adapter;
 using net::OperStatus;
-using Outcome = net::RunResult::Outcome;
+using Outcome = process::RunResult::Outcome;
 using std::chrono::milliseconds;
 namespace fs = std::filesystem;
 
@@ -543,81 +541,6 @@ TEST(LinkTest, OnlyEthernetWithLinkCounts) {
     EXPECT_EQ(host::checkNetworkAlive(99, adapters), 0);
     adapters.answers = false;
     EXPECT_EQ(host::checkNetworkAlive(2, adapters), 0);
-}
-
-// --- starting programs -----------------------------------------------------
-
-TEST(ProgramRunner, ExitCodesOutputAndMissingPrograms) {
-    auto runner = net::makeSystemProgramRunner();
-    net::RunResult r = runner->run({"/bin/echo", "a b", ";", "$(id)"}, milliseconds(5000));
-    EXPECT_TRUE(r.succeeded());
-    EXPECT_EQ(r.output, "a b ; $(id)\n") << "arguments reach the program untouched";
-    r = runner->run({"/bin/false"}, milliseconds(5000));
-    EXPECT_EQ(r.outcome, Outcome::Exited);
-    EXPECT_EQ(r.exitCode, 1);
-    r = runner->run({"/nonexistent/program"}, milliseconds(5000));
-    EXPECT_EQ(r.outcome, Outcome::NotStarted);
-    EXPECT_EQ(runner->run({}, milliseconds(5000)).outcome, Outcome::NotStarted);
-}
-
-TEST(ProgramRunner, UnknownExitIsNoSuccess) {
-    // With SIGCHLD ignored the kernel reaps children itself and the exit code is lost.
-    struct sigaction ignore {};
-    struct sigaction previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGCHLD, &ignore, &previous);
-    net::RunResult r = net::makeSystemProgramRunner()->run({"/bin/true"}, milliseconds(5000));
-    ::sigaction(SIGCHLD, &previous, nullptr);
-    EXPECT_FALSE(r.succeeded());
-}
-
-TEST(ProgramRunner, StopsAProgramAtTheLimit) {
-    auto runner = net::makeSystemProgramRunner();
-    auto start = std::chrono::steady_clock::now();
-    net::RunResult r = runner->run({"/bin/sleep", "30"}, milliseconds(200));
-    auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(r.outcome, Outcome::TimedOut);
-    EXPECT_LT(took, std::chrono::seconds(5));
-}
-
-bool processGone(pid_t pid) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string pidField, comm, state;
-        if (!(stat >> pidField >> comm >> state) || state == "Z") {
-            return true;
-        }
-        ::usleep(20000);
-    }
-    return false;
-}
-
-TEST(ProgramRunner, TimeOutAlsoEndsWhatTheProgramForked) {
-    auto runner = net::makeSystemProgramRunner();
-    net::RunResult r =
-        runner->run({"/bin/sh", "-c", "sleep 30 & echo $!; wait"}, milliseconds(300));
-    EXPECT_EQ(r.outcome, Outcome::TimedOut);
-    pid_t forked = std::atoi(r.output.c_str());
-    ASSERT_GT(forked, 1) << r.output;
-    EXPECT_TRUE(processGone(forked));
-}
-
-TEST(ProgramRunner, ProgramsInheritNoDescriptors) {
-    int fd = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
-    ASSERT_GE(fd, 3);
-    auto runner = net::makeSystemProgramRunner();
-    net::RunResult r =
-        runner->run({"/bin/readlink", "/proc/self/fd/" + std::to_string(fd)}, milliseconds(5000));
-    ::close(fd);
-    EXPECT_EQ(r.outcome, Outcome::Exited);
-    EXPECT_NE(r.exitCode, 0) << "descriptor " << fd << " leaked into the child: " << r.output;
-}
-
-TEST(ProgramRunner, FindsSystemPrograms) {
-    EXPECT_FALSE(net::findProgram("sh").empty());
-    EXPECT_EQ(net::findProgram("no-such-program-orvane"), "");
-    EXPECT_EQ(net::findProgram("../sh"), "") << "a path is not a program name";
 }
 
 } // namespace

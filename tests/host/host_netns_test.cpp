@@ -1,7 +1,7 @@
 // The adapter list and the host exports against real links, made by the test
 // inside the private network namespace it runs in.
 #include "orvane/net/adapter_list.h"
-#include "orvane/net/program_runner.h"
+#include "orvane/process/program_runner.h"
 #include "zrai_api.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ protected:
         if (::geteuid() != 0) {
             GTEST_SKIP() << "needs root to make links";
         }
-        ipPath = net::findProgram("ip");
+        ipPath = process::findProgram("ip");
         ASSERT_FALSE(ipPath.empty());
     }
 
@@ -69,7 +69,7 @@ protected:
     }
 
     std::string ipPath;
-    std::unique_ptr<net::ProgramRunner> runner = net::makeSystemProgramRunner();
+    std::unique_ptr<process::ProgramRunner> runner = process::makeSystemProgramRunner();
 };
 
 TEST_F(NetnsTest, ClassifiesCablesAndSoftwareDevices) {

@@ -3,9 +3,12 @@
 #ifndef ORVANE_TESTS_HOST_LAB_FIXTURE_H
 #define ORVANE_TESTS_HOST_LAB_FIXTURE_H
 
-#include "orvane/net/program_runner.h"
+#include "orvane/process/program_runner.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,6 +35,23 @@ inline std::map<std::string, std::string> keyValues(const std::string &text) {
     return values;
 }
 
+inline std::string readFile(const std::string &path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lab builds namespaces and links, which only root may.
+class RootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "the lab needs root";
+        }
+    }
+};
+
 class LabRun {
 public:
     explicit LabRun(std::vector<std::string> options = {}) {
@@ -39,7 +59,7 @@ public:
         run_ = "h" + std::to_string(::getpid()) + "n" + std::to_string(++serial);
         std::vector<std::string> argv = {std::string(ORVANE_LAB_DIR) + "/up", "--run", run_};
         argv.insert(argv.end(), options.begin(), options.end());
-        net::RunResult r = runner_->run(argv, std::chrono::seconds(60));
+        process::RunResult r = runner_->run(argv, std::chrono::seconds(60));
         up_ = r.succeeded();
         vars_ = keyValues(r.output);
     }
@@ -55,18 +75,18 @@ public:
         return it == vars_.end() ? std::string{} : it->second;
     }
 
-    net::RunResult exec(const std::string &role, std::vector<std::string> argv,
-                        std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    process::RunResult exec(const std::string &role, std::vector<std::string> argv,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         argv.insert(argv.begin(), {std::string(ORVANE_LAB_DIR) + "/exec", run_, role});
         return runner_->run(argv, limit);
     }
 
-    net::RunResult host(std::vector<std::string> argv) {
+    process::RunResult host(std::vector<std::string> argv) {
         return runner_->run(argv, std::chrono::seconds(30));
     }
 
 private:
-    std::unique_ptr<net::ProgramRunner> runner_ = net::makeSystemProgramRunner();
+    std::unique_ptr<process::ProgramRunner> runner_ = process::makeSystemProgramRunner();
     std::string run_;
     bool up_ = false;
     std::map<std::string, std::string> vars_;

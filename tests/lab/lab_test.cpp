@@ -1,6 +1,7 @@
 // The lab comes up and goes down in seconds without leaving anything behind,
 // its options break exactly what they say, and runs side by side keep apart.
 #include "lab_fixture.h"
+#include "netns.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +15,13 @@ namespace {
 
 using std::chrono::milliseconds;
 using testing::LabRun;
+using testing::readFile;
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Gone or a zombie waiting for init to reap it.
-bool processGone(pid_t pid) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < end) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string pidField, comm, state;
-        if (!(stat >> pidField >> comm >> state) || state == "Z") {
-            return true;
-        }
-        ::usleep(20000);
-    }
-    return false;
-}
-
-class LabTest : public ::testing::Test {
+class LabTest : public testing::RootTest {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) {
-            GTEST_SKIP() << "the lab needs root";
-        }
-    }
-
-    std::string ip = net::findProgram("ip");
-    std::unique_ptr<net::ProgramRunner> runner = net::makeSystemProgramRunner();
+    std::string ip = process::findProgram("ip");
+    std::unique_ptr<process::ProgramRunner> runner = process::makeSystemProgramRunner();
 
     std::string hostState() {
         return runner->run({ip, "-o", "link"}, milliseconds(5000)).output +
@@ -71,7 +46,7 @@ protected:
 
     static bool fetch(LabRun &lab, const std::string &url) {
         // busybox wget's own -T crashes in some builds; timeout bounds it instead.
-        net::RunResult r =
+        process::RunResult r =
             lab.exec("pc", {"timeout", "5", "busybox", "wget", "-q", "-O", "-", url});
         return r.succeeded() && r.output.find("orvane lab") != std::string::npos;
     }
@@ -104,17 +79,18 @@ TEST_F(LabTest, ComesUpAndGoesDownInSecondsWithoutTraces) {
         EXPECT_FALSE(fs::exists("/etc/netns/" + ns)) << ns;
     }
     EXPECT_FALSE(fs::exists(dir));
-    EXPECT_TRUE(processGone(dnsmasq)) << "dnsmasq outlived its lab";
+    EXPECT_TRUE(test_support::processGone(dnsmasq, std::chrono::seconds(3)))
+        << "dnsmasq outlived its lab";
     EXPECT_EQ(hostState(), before);
 }
 
 TEST_F(LabTest, FailedSetUpRemovesWhatItMade) {
     const std::string run = "f" + std::to_string(::getpid());
     // /bin/true never binds the router port, so the set-up fails late.
-    net::RunResult r =
+    process::RunResult r =
         runner->run({std::string(ORVANE_LAB_DIR) + "/up", "--run", run, "--routersim", "/bin/true"},
                     std::chrono::seconds(30));
-    EXPECT_EQ(r.outcome, net::RunResult::Outcome::Exited);
+    EXPECT_EQ(r.outcome, process::RunResult::Outcome::Exited);
     EXPECT_NE(r.exitCode, 0);
     for (const char *role : {"pc", "router", "inet"}) {
         const std::string ns = "orvlab-" + run + "-" + role;
@@ -184,10 +160,10 @@ TEST_F(LabTest, NamesAndLossAreConfigurable) {
         EXPECT_TRUE(ping(lab, "probe.lab.test"));
     } else {
         EXPECT_EQ(loss, "20%");
-        net::RunResult q = lab.exec("pc", {"tc", "qdisc", "show", "dev", "eth0"});
+        process::RunResult q = lab.exec("pc", {"tc", "qdisc", "show", "dev", "eth0"});
         EXPECT_NE(q.output.find("loss 20%"), std::string::npos) << q.output;
     }
-    net::RunResult a = lab.exec("pc", {"busybox", "nslookup", "probe.lab.test", "192.168.2.1"});
+    process::RunResult a = lab.exec("pc", {"busybox", "nslookup", "probe.lab.test", "192.168.2.1"});
     EXPECT_NE(a.output.find("198.51.100.77"), std::string::npos) << a.output;
 }
 

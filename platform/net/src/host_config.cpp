@@ -11,6 +11,8 @@
 namespace orvane::net {
 namespace {
 
+using process::ProgramRunner;
+using process::RunResult;
 using std::chrono::milliseconds;
 
 // nmcli's own exit codes for "timed out" and "activation failed": both are
@@ -273,18 +275,18 @@ std::string resolvConfWithServer(const std::string &current, const std::string &
 
 HostTools systemHostTools() {
     HostTools t;
-    t.nmcli = findProgram("nmcli");
-    t.ip = findProgram("ip");
-    t.dhclient = findProgram("dhclient");
-    t.busybox = findProgram("busybox");
+    t.nmcli = process::findProgram("nmcli");
+    t.ip = process::findProgram("ip");
+    t.dhclient = process::findProgram("dhclient");
+    t.busybox = process::findProgram("busybox");
     for (const char *script : {"/usr/share/udhcpc/default.script", "/etc/udhcpc/default.script"}) {
         if (fileExists(script)) {
             t.udhcpcScript = script;
             break;
         }
     }
-    t.resolvectl = findProgram("resolvectl");
-    t.pkexec = findProgram("pkexec");
+    t.resolvectl = process::findProgram("resolvectl");
+    t.pkexec = process::findProgram("pkexec");
     t.elevate = ::geteuid() != 0;
     return t;
 }

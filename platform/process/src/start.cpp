@@ -2,12 +2,11 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "orvane/process/process.h"
+#include "spawn.h"
 
 namespace orvane::process {
 
@@ -28,60 +27,6 @@ std::string absolutePath(const std::string &path) {
     return std::string(cwd) + "/" + path;
 }
 
-bool readAll(int fd, void *out, size_t size) {
-    auto *bytes = static_cast<char *>(out);
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, bytes + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void writeAll(int fd, const void *data, size_t size) {
-    const auto *bytes = static_cast<const char *>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
-// Runs in the grandchild, after fork: async-signal-safe calls only.
-[[noreturn]] void execDetached(const char *path, char *const argv[], int report, int maxFd) {
-    setsid();
-    int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-    }
-    for (int fd = STDERR_FILENO + 1; fd < maxFd; ++fd) {
-        if (fd != report) {
-            close(fd);
-        }
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(path, argv);
-    int error = errno;
-    writeAll(report, &error, sizeof error);
-    _exit(127);
-}
-
 } // namespace
 
 std::string findPkexec() {
@@ -96,36 +41,31 @@ std::string findPkexec() {
 StartResult startDetached(const std::string &program, const std::vector<std::string> &args,
                           const StartOptions &options) {
     StartResult result;
-    // Everything the children need is prepared here: after fork only
-    // async-signal-safe calls are allowed in a threaded process.
-    std::vector<std::string> argvText;
-    std::string path = program;
+    std::vector<std::string> words;
     if (options.elevate && geteuid() != 0) {
-        path = findPkexec();
-        if (path.empty()) {
+        std::string pkexec = findPkexec();
+        if (pkexec.empty()) {
             result.error = ENOENT;
             return result;
         }
         // pkexec wants an absolute path and drops the caller's folder.
-        argvText.push_back(path);
-        argvText.push_back(absolutePath(program));
+        words.push_back(pkexec);
+        words.push_back(absolutePath(program));
     } else {
-        argvText.push_back(program);
+        words.push_back(program);
     }
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &arg : argvText) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    long openMax = sysconf(_SC_OPEN_MAX);
-    int maxFd = openMax > 0 && openMax < 65536 ? static_cast<int>(openMax) : 65536;
+    words.insert(words.end(), args.begin(), args.end());
+    const detail::ArgumentVector argv(std::move(words));
+    detail::ChildSetup setup;
+    setup.newSession = true;
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         result.error = errno;
         return result;
     }
+    // The program runs as a grandchild whose parent ends at once, so init
+    // adopts it and it never stays behind as our zombie.
     pid_t middle = fork();
     if (middle < 0) {
         result.error = errno;
@@ -137,12 +77,12 @@ StartResult startDetached(const std::string &program, const std::vector<std::str
         close(report[0]);
         pid_t child = fork();
         if (child == 0) {
-            execDetached(path.c_str(), argv.data(), report[1], maxFd);
+            detail::execChild(argv, setup, report[1]);
         }
         // The program's id first (or the failed fork as a negative errno),
         // then, only if exec fails, the program's errno.
         int word = child > 0 ? child : -errno;
-        writeAll(report[1], &word, sizeof word);
+        detail::writeAll(report[1], &word, sizeof word);
         _exit(0);
     }
     close(report[1]);
@@ -150,18 +90,15 @@ StartResult startDetached(const std::string &program, const std::vector<std::str
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
     int word = 0;
-    if (!readAll(report[0], &word, sizeof word)) {
+    if (!detail::readAll(report[0], &word, sizeof word)) {
         result.error = ECHILD;
     } else if (word < 0) {
         result.error = -word;
+    } else if (int execError = detail::readExecReport(report[0]); execError != 0) {
+        result.error = execError;
     } else {
-        int execError = 0;
-        if (readAll(report[0], &execError, sizeof execError)) {
-            result.error = execError;
-        } else {
-            result.started = true;
-            result.pid = word;
-        }
+        result.started = true;
+        result.pid = word;
     }
     close(report[0]);
     return result;

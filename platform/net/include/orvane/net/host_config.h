@@ -4,7 +4,7 @@
 #ifndef ORVANE_NET_HOST_CONFIG_H
 #define ORVANE_NET_HOST_CONFIG_H
 
-#include "orvane/net/program_runner.h"
+#include "orvane/process/program_runner.h"
 
 #include <chrono>
 #include <memory>
@@ -58,7 +58,8 @@ public:
 
 // NetworkManager when nmcli reports the device as managed, else iproute2 when
 // `ip` is there, else none.
-std::unique_ptr<HostConfigurator> chooseConfigurator(ProgramRunner &runner, const HostTools &tools,
+std::unique_ptr<HostConfigurator> chooseConfigurator(process::ProgramRunner &runner,
+                                                     const HostTools &tools,
                                                      const std::string &ifname);
 
 // The prefix length of a contiguous dotted mask, or -1.

@@ -1,14 +1,14 @@
-// Starting the system's configuration programs: always an argument vector,
-// never a shell command line, and never an unbounded wait.
-#ifndef ORVANE_NET_PROGRAM_RUNNER_H
-#define ORVANE_NET_PROGRAM_RUNNER_H
+// Running a system program to its end and reading what it printed: always an
+// argument vector, never a shell command line, and never an unbounded wait.
+#ifndef ORVANE_PROCESS_PROGRAM_RUNNER_H
+#define ORVANE_PROCESS_PROGRAM_RUNNER_H
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace orvane::net {
+namespace orvane::process {
 
 struct RunResult {
     enum class Outcome { Exited, TimedOut, NotStarted };
@@ -23,12 +23,14 @@ class ProgramRunner {
 public:
     virtual ~ProgramRunner() = default;
     // argv[0] is the program's path. A program still running at the limit is
-    // terminated (SIGTERM, then SIGKILL) and reported as TimedOut.
+    // terminated with everything it forked (SIGTERM, then SIGKILL) and
+    // reported as TimedOut.
     virtual RunResult run(const std::vector<std::string> &argv,
                           std::chrono::milliseconds limit) = 0;
 };
 
-// Standard input and error from /dev/null, no descriptor of the caller inherited.
+// Standard input and error from /dev/null, no descriptor of the caller
+// inherited, a process group of its own.
 std::unique_ptr<ProgramRunner> makeSystemProgramRunner();
 
 // The full path of an executable found in PATH or the system's sbin and bin
@@ -36,6 +38,6 @@ std::unique_ptr<ProgramRunner> makeSystemProgramRunner();
 // empty when there is none.
 std::string findProgram(const std::string &name);
 
-} // namespace orvane::net
+} // namespace orvane::process
 
 #endif

@@ -1,18 +1,17 @@
-#include "orvane/net/program_runner.h"
+#include "orvane/process/program_runner.h"
+
+#include "spawn.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
-namespace orvane::net {
+namespace orvane::process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -32,6 +31,11 @@ int exitCodeOf(int status) {
         return 128 + WTERMSIG(status);
     }
     return -1;
+}
+
+void reap(pid_t pid, int &status) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // Waits for pid until the deadline, reading its output meanwhile; true when it ended.
@@ -94,42 +98,42 @@ public:
         if (argv.empty() || argv[0].empty()) {
             return result;
         }
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        const detail::ArgumentVector args(argv);
+        int outPipe[2];
+        if (::pipe2(outPipe, O_CLOEXEC) != 0) {
             return result;
         }
-        std::vector<char *> args;
-        args.reserve(argv.size() + 1);
-        for (const std::string &a : argv) {
-            args.push_back(const_cast<char *>(a.c_str()));
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) {
+            ::close(outPipe[0]);
+            ::close(outPipe[1]);
+            return result;
         }
-        args.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        // A DHCP client stays behind as a daemon; it must not hold our sockets open.
-        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         // A group of its own, so that a time-out also ends what the program
         // forked meanwhile (dhclient forks before it has a lease).
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        pid_t pid = -1;
-        int rc = ::posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        if (rc != 0) {
-            ::close(pipeFds[0]);
+        detail::ChildSetup setup;
+        setup.stdoutFd = outPipe[1];
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(outPipe[0]);
+            ::close(report[0]);
+            detail::execChild(args, setup, report[1]);
+        }
+        ::close(outPipe[1]);
+        ::close(report[1]);
+        int status = 0;
+        // Once the report pipe is closed, the child has its group and runs the program.
+        int execError = pid > 0 ? detail::readExecReport(report[0]) : errno;
+        ::close(report[0]);
+        if (pid < 0 || execError != 0) {
+            if (pid > 0) {
+                reap(pid, status);
+            }
+            ::close(outPipe[0]);
             return result;
         }
 
-        int status = 0;
-        int outFd = pipeFds[0]; // closed by waitUntil at the end of output
+        int outFd = outPipe[0]; // closed by waitUntil at the end of output
         bool ended = waitUntil(pid, outFd, Clock::now() + limit, result.output, status);
         if (!ended) {
             ::kill(-pid, SIGTERM);
@@ -137,8 +141,7 @@ public:
             // The leader is not reaped yet, so its group id cannot have been
             // reused: whatever is left of the group goes now.
             ::kill(-pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            reap(pid, status);
             result.outcome = RunResult::Outcome::TimedOut;
         } else {
             // Whatever is still buffered in the pipe belongs to the answer.
@@ -201,4 +204,4 @@ std::string findProgram(const std::string &name) {
     return {};
 }
 
-} // namespace orvane::net
+} // namespace orvane::process
