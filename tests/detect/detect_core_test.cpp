@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adapter_inventory.h"
-#include "netns_child.h"
+#include "netns.h"
 #include "wireless_switch.h"
 
 namespace fs = std::filesystem;
@@ -209,10 +209,10 @@ TEST(WirelessSwitching, ToolPathPerArchitecture) {
 
 TEST(WirelessSwitching, MissingToolReportsFailure) {
     // A folder without lib/: the real start fails, so the switching does.
-    int code = detect_test::inVethNamespace([] {
+    int code = test_support::runIsolated(test_support::vethCable(), [] {
         char dir[] = "/tmp/orvane-notool-XXXXXX";
         if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
-            return detect_test::kSetupFailed;
+            return test_support::kSetupFailed;
         }
         AdapterTable table = startupTable();
         int result = switchWirelessAdapters(table, false);
@@ -231,7 +231,7 @@ TEST(WirelessSwitching, RealToolTakesWirelessLinkDownAndUp) {
         process::processorArchitecture(arch);
         return arch;
     }())));
-    int code = detect_test::inVethNamespace([] {
+    int code = test_support::runIsolated(test_support::vethCable(), [] {
         AdapterTable table;
         table.count = 2;
         std::strcpy(table.entries[0].adapterName, "v1");
@@ -241,13 +241,13 @@ TEST(WirelessSwitching, RealToolTakesWirelessLinkDownAndUp) {
         if (switchWirelessAdapters(table, false) != 1) {
             return 10;
         }
-        if (detect_test::linkUp("v0") != 0 || detect_test::linkUp("v1") != 1) {
+        if (test_support::linkUp("v0") != 0 || test_support::linkUp("v1") != 1) {
             return 11;
         }
         if (switchWirelessAdapters(table, true) != 1) {
             return 12;
         }
-        return detect_test::linkUp("v0") == 1 ? 0 : 13;
+        return test_support::linkUp("v0") == 1 ? 0 : 13;
     });
     EXPECT_EQ(code, 0);
 }

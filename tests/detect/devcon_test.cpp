@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "devcon.h"
-#include "netns_child.h"
+#include "netns.h"
 
 namespace fs = std::filesystem;
 
@@ -102,19 +102,19 @@ class DevconLink : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(DevconLink, SetsLinkInItsNamespace) {
     const LinkCase &c = GetParam();
-    int code = detect_test::inVethNamespace([&c] {
+    int code = test_support::runIsolated(test_support::vethCable(), [&c] {
         std::vector<std::string> argv = {DEVCON_PATH};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        int exit = detect_test::runProgram(argv);
+        int exit = test_support::runProgram(argv);
         if (exit != c.exitCode) {
             return 100 + exit;
         }
-        if (detect_test::linkUp("v0") != c.v0Up || detect_test::linkUp("v1") != 1) {
+        if (test_support::linkUp("v0") != c.v0Up || test_support::linkUp("v1") != 1) {
             return 99;
         }
         // Switching back on restores the link the tool took down.
-        if (c.v0Up == 0 && (detect_test::runProgram({DEVCON_PATH, "enable", "@\"v0\""}) != 0 ||
-                            detect_test::linkUp("v0") != 1)) {
+        if (c.v0Up == 0 && (test_support::runProgram({DEVCON_PATH, "enable", "@\"v0\""}) != 0 ||
+                            test_support::linkUp("v0") != 1)) {
             return 98;
         }
         return 0;

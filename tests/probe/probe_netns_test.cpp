@@ -6,21 +6,23 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstring>
+#include <linux/capability.h>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
 #include "http_fetch.h"
-#include "isolated_net.h"
+#include "netns.h"
 #include "url.h"
 #include "zrai_probe.h"
 
-using probe_test::NetSetup;
-using probe_test::runIsolated;
+using test_support::kSetupFailed;
+using test_support::runIsolated;
 
 namespace {
 
@@ -28,6 +30,30 @@ const char *const kHosts = "127.0.0.2 alive.test\n"
                            "127.0.0.3 quiet.test\n"
                            "127.0.0.4 closed.test\n"
                            "127.0.0.2 www.debian.org\n";
+
+// Loopback only, the hosts above and a resolver that is not there: no name
+// resolves beyond the hosts file. Any user may ping; with ignoreEcho the kernel
+// leaves echo requests unanswered.
+test_support::Isolation probeNet(bool ignoreEcho) {
+    test_support::Isolation net;
+    net.hosts = kHosts;
+    net.resolvConf = "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n";
+    net.sysctls = {{"/proc/sys/net/ipv4/icmp_echo_ignore_all", ignoreEcho ? "1" : "0"},
+                   {"/proc/sys/net/ipv4/ping_group_range", "0 2147483647"}};
+    return net;
+}
+
+// Takes CAP_NET_RAW away, so the probe has to fall back to the datagram socket.
+bool dropRawSockets() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    data[0].effective &= ~(1u << CAP_NET_RAW);
+    data[0].permitted &= ~(1u << CAP_NET_RAW);
+    return syscall(SYS_capset, &header, data) == 0;
+}
 
 DomainList listOf(const std::vector<std::string> &names) {
     DomainList list{};
@@ -145,15 +171,14 @@ class PingProbe : public testing::TestWithParam<PingCase> {};
 
 TEST_P(PingProbe, ResultCode) {
     const PingCase &c = GetParam();
-    NetSetup setup{kHosts, c.ignoreEcho};
-    int code = runIsolated(setup, [&c] {
+    int code = runIsolated(probeNet(c.ignoreEcho), [&c] {
         Responder responder(c.responder);
-        if (!responder.ready() || (c.datagramSocket && !probe_test::dropRawSockets())) {
-            return probe_test::kSetupFailed;
+        if (!responder.ready() || (c.datagramSocket && !dropRawSockets())) {
+            return kSetupFailed;
         }
         int32_t handle = -1;
         if (ChkInitCheckInetByPing(&handle) != 1) {
-            return probe_test::kSetupFailed;
+            return kSetupFailed;
         }
         int type = 0;
         socklen_t typeLen = sizeof type;
@@ -206,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PingProbe, DefaultListUsesOnlyItsFirstTwoNames) {
     // The third default name answers here; the first two do not resolve.
-    int code = runIsolated(NetSetup{kHosts, false}, [] {
+    int code = runIsolated(probeNet(false), [] {
         DomainList list{};
         int32_t handle = -1;
         if (ChkInitDomains(&list) != 1 || ChkInitCheckInetByPing(&handle) != 1) {
-            return probe_test::kSetupFailed;
+            return kSetupFailed;
         }
         int32_t result = ChkConnectInetByPing(handle, &list);
         ChkCleanCheckInetByPing(handle);
@@ -326,10 +351,10 @@ std::string joined(const std::vector<std::string> &lines) {
 constexpr int kWrongRequest = 202;
 
 TEST(HttpProbe, FetchesPageWithExactRequest) {
-    int code = runIsolated(NetSetup{kHosts, false}, [] {
+    int code = runIsolated(probeNet(false), [] {
         WebServer server(ServerMode::Page, 80);
         if (!server.ready()) {
-            return probe_test::kSetupFailed;
+            return kSetupFailed;
         }
         // The first host refuses the connection; the second serves the page.
         DomainList list = listOf({"closed.test", "alive.test"});
@@ -341,10 +366,10 @@ TEST(HttpProbe, FetchesPageWithExactRequest) {
 }
 
 TEST(HttpProbe, UrlPortAndPathReachTheServer) {
-    int code = runIsolated(NetSetup{kHosts, false}, [] {
+    int code = runIsolated(probeNet(false), [] {
         WebServer server(ServerMode::Page, 8080);
         if (!server.ready()) {
-            return probe_test::kSetupFailed;
+            return kSetupFailed;
         }
         std::string url = "http://alive.test:8080/status";
         zrai::probe::FetchResult got = zrai::probe::fetchUrl(url.data(), url.size());
@@ -368,12 +393,12 @@ class HttpProbeFails : public testing::TestWithParam<FailingFetchCase> {};
 
 TEST_P(HttpProbeFails, ReportsNoPage) {
     const FailingFetchCase &c = GetParam();
-    int code = runIsolated(NetSetup{kHosts, false}, [&c] {
+    int code = runIsolated(probeNet(false), [&c] {
         std::unique_ptr<WebServer> server;
         if (c.serve) {
             server = std::make_unique<WebServer>(c.mode, 80);
             if (!server->ready()) {
-                return probe_test::kSetupFailed;
+                return kSetupFailed;
             }
         }
         DomainList list = listOf(c.names);
@@ -393,10 +418,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(HttpProbe, SilentServerEndsWithReceiveError) {
-    int code = runIsolated(NetSetup{kHosts, false}, [] {
+    int code = runIsolated(probeNet(false), [] {
         WebServer server(ServerMode::Silent, 80);
         if (!server.ready()) {
-            return probe_test::kSetupFailed;
+            return kSetupFailed;
         }
         std::string url = "alive.test";
         zrai::probe::FetchOptions quick;
