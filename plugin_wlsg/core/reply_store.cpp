@@ -97,6 +97,16 @@ constexpr Layout makeLayout() {
 
 constexpr Layout kLayout = makeLayout();
 
+constexpr std::size_t longestKeyName() {
+    std::size_t longest = 0;
+    for (const KeySpec &spec : kKeys) {
+        longest = spec.name.size() > longest ? spec.name.size() : longest;
+    }
+    return longest;
+}
+
+constexpr std::size_t kMaxKeyNameLength = longestKeyName();
+
 constexpr bool tableIsSound() {
     for (const KeySpec &spec : kKeys) {
         if (spec.slots < 1 || spec.slots > 99 || (!spec.indexed && spec.slots != 1)) {
@@ -109,6 +119,56 @@ constexpr bool tableIsSound() {
     return true;
 }
 static_assert(tableIsSound(), "reply key table");
+
+// Every reply line names its key, so the lookup is one hash and one
+// comparison. The seed is searched at compile time for a hash without
+// collisions over the table; a key added later cannot bring one in unnoticed.
+constexpr std::size_t kKeyBuckets = 256;
+constexpr std::uint8_t kNoKey = 0xFF;
+static_assert(kKeyCount < kNoKey, "key numbers fit a bucket");
+
+constexpr std::size_t keyBucket(std::string_view name, std::uint32_t seed) {
+    std::uint32_t h = 2166136261u ^ seed; // FNV-1a
+    for (char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return (h ^ (h >> 16)) % kKeyBuckets;
+}
+
+constexpr bool seedIsPerfect(std::uint32_t seed) {
+    std::array<bool, kKeyBuckets> used{};
+    for (const KeySpec &spec : kKeys) {
+        const std::size_t bucket = keyBucket(spec.name, seed);
+        if (used[bucket]) {
+            return false;
+        }
+        used[bucket] = true;
+    }
+    return true;
+}
+
+constexpr std::uint32_t findPerfectSeed() {
+    for (std::uint32_t seed = 0; seed < 4096; ++seed) {
+        if (seedIsPerfect(seed)) {
+            return seed;
+        }
+    }
+    return UINT32_MAX;
+}
+
+constexpr std::uint32_t kKeySeed = findPerfectSeed();
+static_assert(kKeySeed != UINT32_MAX, "no collision-free seed for the key table");
+
+constexpr std::array<std::uint8_t, kKeyBuckets> makeKeyBuckets() {
+    std::array<std::uint8_t, kKeyBuckets> buckets{};
+    buckets.fill(kNoKey);
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        buckets[keyBucket(kKeys[i].name, kKeySeed)] = static_cast<std::uint8_t>(i);
+    }
+    return buckets;
+}
+
+constexpr std::array<std::uint8_t, kKeyBuckets> kKeyBucketTable = makeKeyBuckets();
 
 std::size_t slotOf(int index) {
     return static_cast<std::size_t>(index - 1);
@@ -164,12 +224,15 @@ const KeySpec &keySpec(Key key) {
 }
 
 Key findKey(std::string_view name) {
-    for (std::size_t i = 0; i < kKeyCount; ++i) {
-        if (kKeys[i].name == name) {
-            return static_cast<Key>(i);
-        }
+    // No key is longer than this; longer text cannot match and is not hashed.
+    if (name.size() > kMaxKeyNameLength) {
+        return Key::Count;
     }
-    return Key::Count;
+    const std::uint8_t i = kKeyBucketTable[keyBucket(name, kKeySeed)];
+    if (i == kNoKey || kKeys[i].name != name) {
+        return Key::Count;
+    }
+    return static_cast<Key>(i);
 }
 
 ReplyStore::ReplyStore() {

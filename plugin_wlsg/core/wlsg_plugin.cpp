@@ -73,8 +73,10 @@ void Plugin::parameterError(std::string_view prefix) const {
 }
 
 bool Plugin::request(int type, int subType, const char *payload, Reply reply, int timeoutMs) {
-    std::array<unsigned char, kPacketSize> requestPacket{};
-    std::array<unsigned char, kPacketSize> replyPacket{};
+    // Left uninitialised: the encoder writes every byte that is sent, and the
+    // exchange clears the reply buffer before each receive.
+    std::array<unsigned char, kPacketSize> requestPacket;
+    std::array<unsigned char, kPacketSize> replyPacket;
     int requestLength = 0;
     if (io_.encodeRequest(requestPacket.data(), type, subType, payload, &requestLength) == 0) {
         return false;

@@ -8,6 +8,7 @@
 #include "vkcp2.h"
 
 #include <arpa/inet.h>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -78,7 +79,9 @@ bool FindInterface(in_addr_t address, Interface *out) {
 }
 
 struct Datagram {
-    std::vector<unsigned char> bytes;
+    // One byte more than a packet, so an oversized datagram shows as such.
+    std::array<unsigned char, VKCP2_PACKET_SIZE + 1> bytes;
+    std::size_t size = 0;
     sockaddr_in from{};
     in_addr_t to = 0;
 };
@@ -137,7 +140,7 @@ public:
             }
             flags = MSG_DONTWAIT;
         }
-        out->bytes.assign(VKCP2_PACKET_SIZE + 1, 0);
+        out->size = 0;
         iovec iov{out->bytes.data(), out->bytes.size()};
         alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))];
         msghdr msg{};
@@ -151,7 +154,7 @@ public:
         if (n < 0 || gStop != 0) {
             return false;
         }
-        out->bytes.resize(static_cast<std::size_t>(n));
+        out->size = static_cast<std::size_t>(n);
         out->to = 0;
         for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
             if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
@@ -272,6 +275,10 @@ int Run(const routersim::Options &options) {
                  options.address.c_str(), options.port, device.name.c_str(), router.ProductId());
 
     std::multimap<Clock::time_point, std::pair<std::vector<unsigned char>, sockaddr_in>> queue;
+    // Kept across requests: a packet's worth of buffer and the reply list are
+    // not worth allocating and clearing for every datagram.
+    Datagram datagram;
+    std::vector<routersim::Outgoing> out;
     while (gStop == 0) {
         Clock::time_point now = Clock::now();
         const std::string event = router.Tick(now);
@@ -291,7 +298,6 @@ int Run(const routersim::Options &options) {
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
             timeoutMs = static_cast<int>(std::max<long long>(0, wait));
         }
-        Datagram datagram;
         if (!server.Receive(&datagram, timeoutMs)) {
             continue;
         }
@@ -299,17 +305,27 @@ int Run(const routersim::Options &options) {
             continue;
         }
         const std::string from =
-            Endpoint(datagram.from) + (datagram.to != parsed.s_addr ? " (broadcast)" : "");
-        if (datagram.bytes.size() > VKCP2_PACKET_SIZE) {
+            options.quiet
+                ? std::string()
+                : Endpoint(datagram.from) + (datagram.to != parsed.s_addr ? " (broadcast)" : "");
+        if (datagram.size > VKCP2_PACKET_SIZE) {
             Log(options.quiet, from + " oversized datagram -> dropped");
             continue;
         }
-        std::vector<routersim::Outgoing> out;
+        out.clear();
         now = Clock::now();
-        const std::string line = router.Handle(datagram.bytes.data(),
-                                               static_cast<int>(datagram.bytes.size()), now, &out);
-        Log(options.quiet, from + " " + line);
+        const std::string line =
+            router.Handle(datagram.bytes.data(), static_cast<int>(datagram.size), now, &out);
+        if (!options.quiet) {
+            Log(options.quiet, from + " " + line);
+        }
         for (routersim::Outgoing &packet : out) {
+            // Due now with nothing waiting before it: the queue would only
+            // hand it back on the next turn of the loop.
+            if (queue.empty() && packet.due <= now) {
+                server.Send(packet.bytes, datagram.from);
+                continue;
+            }
             queue.emplace(packet.due, std::make_pair(std::move(packet.bytes), datagram.from));
         }
     }

@@ -50,7 +50,7 @@ std::string Hex(std::uint32_t value) {
 
 Router::Router(const Options &options, SettingsStore startup, SaveFn save)
     : options_(options), running_(startup), saved_(std::move(startup)), save_(std::move(save)),
-      random_(options.seed), productId_(options.productId) {
+      random_(options.seed), productId_(options.productId), describe_(!options.quiet) {
     ApplyLinks();
 }
 
@@ -115,7 +115,7 @@ std::string Router::Tick(Clock::time_point now) {
     return log;
 }
 
-std::string Router::Reply(unsigned char *request, const std::string &payload, Clock::time_point now,
+std::string Router::Reply(unsigned char *request, std::string_view payload, Clock::time_point now,
                           std::vector<Outgoing> *out) {
     std::string faults;
     if (Chance(options_.foreignSerialPercent)) {
@@ -133,24 +133,27 @@ std::string Router::Reply(unsigned char *request, const std::string &payload, Cl
                           static_cast<int>(payload.size()), &length) == 0) {
         return " -> reply not built (codec error " + std::to_string(GetVkcpLastError()) + ")";
     }
-    const std::vector<unsigned char> packet(scratch_.begin(), scratch_.begin() + length);
+    std::vector<unsigned char> packet(scratch_.begin(), scratch_.begin() + length);
     const int copies = Chance(options_.duplicatePercent) ? 2 : 1;
     if (copies == 2) {
         faults += " [duplicate]";
     }
-    int sent = 0;
     for (int i = 0; i < copies; ++i) {
         if (Chance(options_.lossOutPercent)) {
             faults += " [reply dropped]";
             continue;
         }
-        out->push_back({packet, now + std::chrono::milliseconds(options_.delayMs)});
-        ++sent;
+        const auto due = now + std::chrono::milliseconds(options_.delayMs);
+        // The last copy can have the bytes themselves.
+        out->push_back({i + 1 == copies ? std::move(packet) : packet, due});
+    }
+    if (!describe_) {
+        return {};
     }
     return " -> reply " + std::to_string(payload.size()) + " bytes" + faults;
 }
 
-std::string Router::Command(unsigned char *request, int subType, const std::string &payload,
+std::string Router::Command(unsigned char *request, int subType, std::string_view payload,
                             Clock::time_point now, std::vector<Outgoing> *out) {
     switch (subType) {
     case VKCP2_CMD_DISCOVER: {
@@ -181,8 +184,13 @@ std::string Router::Command(unsigned char *request, int subType, const std::stri
     case VKCP2_CMD_LOGIC_LINK: {
         const KeySpec *key =
             FindKey(subType == VKCP2_CMD_PH_LINK ? "wan_ph_link" : "wan_logic_link");
+        lines_.clear();
+        running_.AppendKey(*key, &lines_);
+        if (!describe_) {
+            return Reply(request, lines_, now, out);
+        }
         return std::string(key->name) + " " + running_.Get(key->name, 1) +
-               Reply(request, running_.RenderKey(*key), now, out);
+               Reply(request, lines_, now, out);
     }
     case VKCP2_CMD_WAN_CONNECT: {
         KeyLine line;
@@ -235,21 +243,27 @@ std::string Router::Handle(unsigned char *datagram, int length, Clock::time_poin
     const int type = datagram[VKCP2_OFFSET_TYPE];
     const int subType = datagram[VKCP2_OFFSET_SUBTYPE];
     const std::uint32_t payloadLength = ReadBig32(datagram + VKCP2_OFFSET_LENGTH);
-    const std::string payload(reinterpret_cast<const char *>(datagram + VKCP2_HEADER_SIZE),
-                              payloadLength);
+    // The decoder checked the length against the datagram.
+    const std::string_view payload(reinterpret_cast<const char *>(datagram + VKCP2_HEADER_SIZE),
+                                   payloadLength);
     switch (type) {
     case VKCP2_TYPE_READ: {
         const KeySpec *key = FindKey(payload);
         if (key == nullptr) {
             return "read of unknown key " + Quoted(payload) + Reply(datagram, "", now, out);
         }
-        std::string lines = running_.RenderKey(*key);
+        lines_.clear();
+        running_.AppendKey(*key, &lines_);
         for (const auto &[asked, companion] : kCompanionKeys) {
             if (key->name == asked) {
-                lines += "\r\n" + running_.RenderKey(*FindKey(companion));
+                lines_ += "\r\n";
+                running_.AppendKey(*FindKey(companion), &lines_);
             }
         }
-        return "read " + payload + Reply(datagram, lines, now, out);
+        if (!describe_) {
+            return Reply(datagram, lines_, now, out);
+        }
+        return "read " + std::string(payload) + Reply(datagram, lines_, now, out);
     }
     case VKCP2_TYPE_WRITE: {
         std::vector<std::string> rejected;

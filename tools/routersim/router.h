@@ -14,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace routersim {
@@ -49,9 +50,9 @@ public:
 
 private:
     bool Chance(int percent);
-    std::string Reply(unsigned char *request, const std::string &payload, Clock::time_point now,
+    std::string Reply(unsigned char *request, std::string_view payload, Clock::time_point now,
                       std::vector<Outgoing> *out);
-    std::string Command(unsigned char *request, int subType, const std::string &payload,
+    std::string Command(unsigned char *request, int subType, std::string_view payload,
                         Clock::time_point now, std::vector<Outgoing> *out);
     void ApplyLinks();
 
@@ -65,6 +66,9 @@ private:
     std::optional<Clock::time_point> connectAt_;
     bool connected_ = false;
     std::array<unsigned char, VKCP2_PACKET_SIZE> scratch_{}; // replies are sealed here
+    std::string lines_; // reply lines of a read, rendered here to keep their storage
+    // A quiet router builds no log lines: nobody would read them.
+    bool describe_;
 };
 
 } // namespace routersim

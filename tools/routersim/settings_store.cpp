@@ -1,6 +1,9 @@
 #include "settings_store.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +22,7 @@ constexpr std::size_t kMaxIndexDigits = 2;
 
 using enum ValueKind;
 
-const std::vector<KeySpec> kKeys = {
+constexpr KeySpec kKeys[] = {
     {"lan_ip", Text, 0, false},
     {"lan_msk", Text, 0, false},
     {"wan_typ", Number, 8, false},
@@ -184,19 +187,80 @@ bool UnescapeValue(std::string_view text, std::string *out) {
     return true;
 }
 
+// Every request names a key, so the lookup is one hash and one comparison.
+// The seed is searched at compile time for a hash without collisions over the
+// table; a key added later cannot bring one in unnoticed.
+constexpr std::size_t kKeyBuckets = 256;
+constexpr std::uint8_t kNoKey = 0xFF;
+static_assert(std::size(kKeys) < kNoKey, "key numbers fit a bucket");
+
+constexpr std::size_t KeyBucket(std::string_view name, std::uint32_t seed) {
+    std::uint32_t h = 2166136261u ^ seed; // FNV-1a
+    for (char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return (h ^ (h >> 16)) % kKeyBuckets;
+}
+
+constexpr bool SeedIsPerfect(std::uint32_t seed) {
+    std::array<bool, kKeyBuckets> used{};
+    for (const KeySpec &key : kKeys) {
+        const std::size_t bucket = KeyBucket(key.name, seed);
+        if (used[bucket]) {
+            return false;
+        }
+        used[bucket] = true;
+    }
+    return true;
+}
+
+constexpr std::uint32_t FindPerfectSeed() {
+    for (std::uint32_t seed = 0; seed < 4096; ++seed) {
+        if (SeedIsPerfect(seed)) {
+            return seed;
+        }
+    }
+    return UINT32_MAX;
+}
+
+constexpr std::uint32_t kKeySeed = FindPerfectSeed();
+static_assert(kKeySeed != UINT32_MAX, "no collision-free seed for the key table");
+
+constexpr std::array<std::uint8_t, kKeyBuckets> MakeKeyBuckets() {
+    std::array<std::uint8_t, kKeyBuckets> buckets{};
+    buckets.fill(kNoKey);
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        buckets[KeyBucket(kKeys[i].name, kKeySeed)] = static_cast<std::uint8_t>(i);
+    }
+    return buckets;
+}
+
+constexpr std::array<std::uint8_t, kKeyBuckets> kKeyBucketTable = MakeKeyBuckets();
+
+constexpr std::size_t LongestKeyName() {
+    std::size_t longest = 0;
+    for (const KeySpec &key : kKeys) {
+        longest = std::max(longest, key.name.size());
+    }
+    return longest;
+}
+
 } // namespace
 
-const std::vector<KeySpec> &KeyTable() {
+std::span<const KeySpec> KeyTable() {
     return kKeys;
 }
 
 const KeySpec *FindKey(std::string_view name) {
-    for (const KeySpec &key : kKeys) {
-        if (key.name == name) {
-            return &key;
-        }
+    // Longer text cannot name a key and is not worth hashing.
+    if (name.size() > LongestKeyName()) {
+        return nullptr;
     }
-    return nullptr;
+    const std::uint8_t i = kKeyBucketTable[KeyBucket(name, kKeySeed)];
+    if (i == kNoKey || kKeys[i].name != name) {
+        return nullptr;
+    }
+    return &kKeys[i];
 }
 
 LineResult ParseKeyLine(std::string_view line, KeyLine &out) {
@@ -243,7 +307,7 @@ std::vector<std::string_view> SplitLines(std::string_view payload) {
 }
 
 SettingsStore::SettingsStore(const std::string &lanAddress) {
-    values_.reserve(kKeys.size());
+    values_.reserve(std::size(kKeys));
     for (const KeySpec &key : kKeys) {
         const std::size_t slots = key.slots == 0 ? 1 : static_cast<std::size_t>(key.slots);
         values_.emplace_back(slots, key.kind == Number ? "0" : "");
@@ -259,7 +323,7 @@ SettingsStore::SettingsStore(const std::string &lanAddress) {
 }
 
 std::size_t SettingsStore::IndexOf(const KeySpec &key) const {
-    return static_cast<std::size_t>(&key - kKeys.data());
+    return static_cast<std::size_t>(&key - std::data(kKeys));
 }
 
 std::string SettingsStore::Get(std::string_view name, int index) const {
@@ -305,20 +369,26 @@ int SettingsStore::ApplyWrite(std::string_view payload, std::vector<std::string>
 
 std::string SettingsStore::RenderKey(const KeySpec &key) const {
     std::string out;
+    AppendKey(key, &out);
+    return out;
+}
+
+void SettingsStore::AppendKey(const KeySpec &key, std::string *out) const {
     const auto &slots = values_[IndexOf(key)];
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (!out.empty()) {
-            out += kLineBreak;
+        if (i > 0) {
+            *out += kLineBreak;
         }
-        out += key.name;
+        *out += key.name;
         if (key.slots != 0) {
-            out += ' ';
-            out += std::to_string(i + 1);
+            char digits[8];
+            const auto end = std::to_chars(digits, digits + sizeof digits, i + 1).ptr;
+            *out += ' ';
+            out->append(digits, end);
         }
-        out += ' ';
-        out += slots[i];
+        *out += ' ';
+        *out += slots[i];
     }
-    return out;
 }
 
 std::string SettingsStore::Serialise() const {
@@ -382,7 +452,7 @@ std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::st
         store.Set(*parsed.key, parsed.index, value);
         seen[store.IndexOf(*parsed.key)][parsed.index == 0 ? 0 : parsed.index - 1] = true;
     }
-    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+    for (std::size_t k = 0; k < std::size(kKeys); ++k) {
         for (std::size_t s = 0; s < seen[k].size(); ++s) {
             if (!seen[k][s]) {
                 std::string missing = "setting missing: ";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ struct KeySpec {
     bool status;
 };
 
-const std::vector<KeySpec> &KeyTable();
+std::span<const KeySpec> KeyTable();
 const KeySpec *FindKey(std::string_view name);
 
 // One payload line split as the protocol does: key, optional index, value.
@@ -56,6 +57,8 @@ public:
 
     // The reply lines for a read of one key: every slot of it.
     std::string RenderKey(const KeySpec &key) const;
+    // The same lines appended to *out, whose storage a caller may reuse.
+    void AppendKey(const KeySpec &key, std::string *out) const;
 
     // State file: a header line, then one line per slot of every setting.
     std::string Serialise() const;
