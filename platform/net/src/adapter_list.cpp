@@ -40,16 +40,39 @@ private:
     int fd_;
 };
 
+// The kernel's netlink macros cast const away, which strict warnings reject
+// (clang also inside macros of system headers); these do the same arithmetic
+// on const pointers.
+const void *attributeData(const rtattr *a) {
+    return reinterpret_cast<const char *>(a) + RTA_LENGTH(0);
+}
+
+const void *messageData(const nlmsghdr *h) {
+    return reinterpret_cast<const char *>(h) + NLMSG_HDRLEN;
+}
+
+// The attributes that follow a message's fixed header (ifinfomsg, ifaddrmsg, rtmsg).
+template <typename Header>
+const rtattr *attributesAfter(const Header *header) {
+    return reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(header) +
+                                            NLMSG_ALIGN(sizeof(Header)));
+}
+
 // One attribute walk over a netlink payload; the length checks are the kernel's RTA_OK.
 template <typename Visit>
 void forEachAttribute(const rtattr *first, int length, Visit visit) {
-    for (const rtattr *a = first; RTA_OK(a, length); a = RTA_NEXT(a, length)) {
+    const rtattr *a = first;
+    while (length >= static_cast<int>(sizeof(rtattr)) && a->rta_len >= sizeof(rtattr) &&
+           a->rta_len <= length) {
         visit(a);
+        int step = static_cast<int>(RTA_ALIGN(a->rta_len));
+        length -= step;
+        a = reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(a) + step);
     }
 }
 
 std::string attributeText(const rtattr *a) {
-    const char *data = static_cast<const char *>(RTA_DATA(a));
+    const char *data = static_cast<const char *>(attributeData(a));
     std::size_t size = RTA_PAYLOAD(a);
     return std::string(data, strnlen(data, size));
 }
@@ -59,7 +82,7 @@ bool attributeValue(const rtattr *a, T &out) {
     if (RTA_PAYLOAD(a) < sizeof(T)) {
         return false;
     }
-    std::memcpy(&out, RTA_DATA(a), sizeof(T));
+    std::memcpy(&out, attributeData(a), sizeof(T));
     return true;
 }
 
@@ -108,7 +131,9 @@ bool netlinkDump(int type, unsigned char family, Visit visit) {
             return false;
         }
         int length = static_cast<int>(got);
-        for (auto *h = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(h, length);
+        for (auto *h = reinterpret_cast<nlmsghdr *>(buffer);
+             length >= static_cast<int>(sizeof(nlmsghdr)) && h->nlmsg_len >= sizeof(nlmsghdr) &&
+             h->nlmsg_len <= static_cast<unsigned>(length);
              h = NLMSG_NEXT(h, length)) {
             if (h->nlmsg_type == NLMSG_DONE) {
                 return true;
@@ -157,52 +182,54 @@ void parseLink(const nlmsghdr *h, std::vector<LinkRow> &links) {
     if (h->nlmsg_type != RTM_NEWLINK) {
         return;
     }
-    const auto *info = static_cast<const ifinfomsg *>(NLMSG_DATA(h));
+    const auto *info = static_cast<const ifinfomsg *>(messageData(h));
     LinkRow row;
     row.index = info->ifi_index;
     row.flags = info->ifi_flags;
     row.arphrd = info->ifi_type;
-    forEachAttribute(IFLA_RTA(info), static_cast<int>(IFLA_PAYLOAD(h)), [&](const rtattr *a) {
-        switch (a->rta_type) {
-        case IFLA_IFNAME:
-            row.name = attributeText(a);
-            break;
-        case IFLA_ADDRESS:
-            row.macText = macText(static_cast<const unsigned char *>(RTA_DATA(a)), RTA_PAYLOAD(a));
-            break;
-        case IFLA_MASTER: {
-            uint32_t master = 0;
-            if (attributeValue(a, master)) {
-                row.master = static_cast<int>(master);
+    forEachAttribute(
+        attributesAfter(info), static_cast<int>(IFLA_PAYLOAD(h)), [&](const rtattr *a) {
+            switch (a->rta_type) {
+            case IFLA_IFNAME:
+                row.name = attributeText(a);
+                break;
+            case IFLA_ADDRESS:
+                row.macText =
+                    macText(static_cast<const unsigned char *>(attributeData(a)), RTA_PAYLOAD(a));
+                break;
+            case IFLA_MASTER: {
+                uint32_t master = 0;
+                if (attributeValue(a, master)) {
+                    row.master = static_cast<int>(master);
+                }
+                break;
             }
-            break;
-        }
-        case IFLA_OPERSTATE: {
-            uint8_t state = 0;
-            if (attributeValue(a, state)) {
-                row.operState = state;
+            case IFLA_OPERSTATE: {
+                uint8_t state = 0;
+                if (attributeValue(a, state)) {
+                    row.operState = state;
+                }
+                break;
             }
-            break;
-        }
-        case IFLA_CARRIER: {
-            uint8_t carrier = 0;
-            if (attributeValue(a, carrier)) {
-                row.carrier = carrier != 0;
+            case IFLA_CARRIER: {
+                uint8_t carrier = 0;
+                if (attributeValue(a, carrier)) {
+                    row.carrier = carrier != 0;
+                }
+                break;
             }
-            break;
-        }
-        case IFLA_LINKINFO:
-            forEachAttribute(static_cast<const rtattr *>(RTA_DATA(a)),
-                             static_cast<int>(RTA_PAYLOAD(a)), [&](const rtattr *inner) {
-                                 if (inner->rta_type == IFLA_INFO_KIND) {
-                                     row.kind = attributeText(inner);
-                                 }
-                             });
-            break;
-        default:
-            break;
-        }
-    });
+            case IFLA_LINKINFO:
+                forEachAttribute(static_cast<const rtattr *>(attributeData(a)),
+                                 static_cast<int>(RTA_PAYLOAD(a)), [&](const rtattr *inner) {
+                                     if (inner->rta_type == IFLA_INFO_KIND) {
+                                         row.kind = attributeText(inner);
+                                     }
+                                 });
+                break;
+            default:
+                break;
+            }
+        });
     if (!row.name.empty()) {
         links.push_back(std::move(row));
     }
@@ -212,18 +239,18 @@ void parseAddress(const nlmsghdr *h, std::map<int, AddressRow> &first) {
     if (h->nlmsg_type != RTM_NEWADDR) {
         return;
     }
-    const auto *info = static_cast<const ifaddrmsg *>(NLMSG_DATA(h));
+    const auto *info = static_cast<const ifaddrmsg *>(messageData(h));
     if (info->ifa_family != AF_INET) {
         return;
     }
     uint32_t flags = info->ifa_flags;
     std::string local;
     std::string address;
-    forEachAttribute(IFA_RTA(info), static_cast<int>(IFA_PAYLOAD(h)), [&](const rtattr *a) {
+    forEachAttribute(attributesAfter(info), static_cast<int>(IFA_PAYLOAD(h)), [&](const rtattr *a) {
         if (a->rta_type == IFA_LOCAL && RTA_PAYLOAD(a) >= 4) {
-            local = dotted(RTA_DATA(a));
+            local = dotted(attributeData(a));
         } else if (a->rta_type == IFA_ADDRESS && RTA_PAYLOAD(a) >= 4) {
-            address = dotted(RTA_DATA(a));
+            address = dotted(attributeData(a));
         } else if (a->rta_type == IFA_FLAGS) {
             attributeValue(a, flags);
         }
@@ -244,20 +271,20 @@ void parseRoute(const nlmsghdr *h, std::map<int, std::string> &gateways) {
     if (h->nlmsg_type != RTM_NEWROUTE) {
         return;
     }
-    const auto *info = static_cast<const rtmsg *>(NLMSG_DATA(h));
+    const auto *info = static_cast<const rtmsg *>(messageData(h));
     if (info->rtm_family != AF_INET || info->rtm_dst_len != 0 || info->rtm_type != RTN_UNICAST) {
         return;
     }
     uint32_t table = info->rtm_table;
     uint32_t oif = 0;
     std::string gateway;
-    forEachAttribute(RTM_RTA(info), static_cast<int>(RTM_PAYLOAD(h)), [&](const rtattr *a) {
+    forEachAttribute(attributesAfter(info), static_cast<int>(RTM_PAYLOAD(h)), [&](const rtattr *a) {
         if (a->rta_type == RTA_TABLE) {
             attributeValue(a, table);
         } else if (a->rta_type == RTA_OIF) {
             attributeValue(a, oif);
         } else if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) >= 4) {
-            gateway = dotted(RTA_DATA(a));
+            gateway = dotted(attributeData(a));
         }
     });
     if (table != RT_TABLE_MAIN || oif == 0 || gateway.empty()) {
