@@ -2,6 +2,7 @@
 // ByteReader/ByteWriter; the cipher runs in place on spans they handed out.
 #include "vkcp2.h"
 
+#include "aead.h"
 #include "byte_buffer.h"
 #include "state.h"
 #include "wire.h"
@@ -37,8 +38,8 @@ int seal(unsigned char *buffer, Header header, std::span<const uint8_t> payload,
     if (!cryptoReady()) {
         return fail(VKCP2_ERR_CRYPTO);
     }
-    KeyHolder k;
-    if (!loadKey(k.key)) {
+    const AeadKey *key = currentKey();
+    if (key == nullptr) {
         return fail(VKCP2_ERR_NO_KEY);
     }
     std::array<uint8_t, kMaxPayload> staged;
@@ -63,9 +64,8 @@ int seal(unsigned char *buffer, Header header, std::span<const uint8_t> payload,
     }
     // The whole header, nonce included, is authenticated with the payload.
     const std::span<const uint8_t> ad = out.written().first(kHeaderSize);
-    crypto_aead_chacha20poly1305_ietf_encrypt_detached(
-        body.data(), tag.data(), nullptr, body.data(), body.size(), ad.data(), ad.size(), nullptr,
-        header.nonce.data(), k.key.data());
+    aeadSeal(body.data(), tag.data(), body.data(), body.size(), ad.data(), header.nonce.data(),
+             key->data());
     *outLength = static_cast<int>(out.size());
     setLastError(VKCP2_OK);
     return 1;
@@ -131,14 +131,13 @@ int open(unsigned char *buffer, int length, bool wantReply) {
     if (!cryptoReady()) {
         return fail(VKCP2_ERR_CRYPTO);
     }
-    KeyHolder k;
-    if (!loadKey(k.key)) {
+    const AeadKey *key = currentKey();
+    if (key == nullptr) {
         return fail(VKCP2_ERR_NO_KEY);
     }
     const std::span<uint8_t> plain = datagram.subspan(kHeaderSize, h.payloadLength);
-    if (crypto_aead_chacha20poly1305_ietf_decrypt_detached(
-            plain.data(), nullptr, cipher.data(), cipher.size(), tag.data(), datagram.data(),
-            kHeaderSize, h.nonce.data(), k.key.data()) != 0) {
+    if (!aeadOpen(plain.data(), cipher.data(), cipher.size(), tag.data(), datagram.data(),
+                  h.nonce.data(), key->data())) {
         return fail(VKCP2_ERR_AUTH);
     }
     // The tag is spent; its first byte terminates text payloads for the parsers.

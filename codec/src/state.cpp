@@ -15,8 +15,20 @@ namespace {
 struct KeyStore {
     std::mutex mutex;
     AeadKey key{};
-    bool set = false;
+    // Bumped by every store; 0 while no key was ever set.
+    std::atomic<std::uint64_t> version{0};
 };
+
+// Each thread keeps a copy of the key it seals with, so a packet pays for the
+// lock and the copy only after the key changed.
+struct KeyCopy {
+    AeadKey key{};
+    std::uint64_t version = 0;
+
+    ~KeyCopy() { sodium_memzero(key.data(), key.size()); }
+};
+
+thread_local KeyCopy tlsKey;
 
 KeyStore &keyStore() {
     static KeyStore store;
@@ -55,14 +67,18 @@ void storeKey(const AeadKey &key) {
     KeyStore &s = keyStore();
     std::lock_guard lock(s.mutex);
     s.key = key;
-    s.set = true;
+    s.version.store(s.version.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
-bool loadKey(AeadKey &out) {
+const AeadKey *currentKey() {
     KeyStore &s = keyStore();
-    std::lock_guard lock(s.mutex);
-    out = s.key;
-    return s.set;
+    KeyCopy &copy = tlsKey;
+    if (s.version.load(std::memory_order_acquire) != copy.version) {
+        std::lock_guard lock(s.mutex);
+        copy.key = s.key;
+        copy.version = s.version.load(std::memory_order_relaxed);
+    }
+    return copy.version == 0 ? nullptr : &copy.key;
 }
 
 uint16_t nextSerial() {

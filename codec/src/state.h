@@ -14,8 +14,10 @@ using AeadKey = std::array<uint8_t, kAeadKeySize>;
 bool cryptoReady();
 
 void storeKey(const AeadKey &key);
-// False while no key has been set.
-bool loadKey(AeadKey &out);
+// The key as this thread last saw it, refreshed when another call stored a
+// new one; null while no key has been set. Valid on the calling thread until
+// its next call here.
+const AeadKey *currentKey();
 
 uint16_t nextSerial();
 
