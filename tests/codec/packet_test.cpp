@@ -152,6 +152,47 @@ TEST_F(Vkcp2Packet, HeaderMatchesReferenceBytesAndSealsUnderDerivedKey) {
     EXPECT_EQ(plain, product);
 }
 
+// The cipher and the MAC pad their input to 16 bytes and the key stream runs
+// in 64-byte blocks: payloads on either side of each boundary must seal and
+// open exactly as an independent peer does.
+TEST_F(Vkcp2Packet, SealsAndOpensLikeAReferencePeerAtEveryBoundaryLength) {
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+          std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{255}, std::size_t{256},
+          std::size_t{VKCP2_MAX_PAYLOAD}}) {
+        SCOPED_TRACE(length);
+        Bytes payload(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            payload[i] = static_cast<uint8_t>('a' + i % 26);
+        }
+        const std::string text(payload.begin(), payload.end());
+        const Bytes req = request(VKCP2_TYPE_WRITE, 0, text.c_str());
+        Bytes plain;
+        ASSERT_TRUE(reference::open(req, kKey, plain));
+        EXPECT_EQ(plain, payload);
+
+        const Bytes rep = reply(req, payload);
+        ASSERT_TRUE(reference::open(rep, kKey, plain));
+        EXPECT_EQ(plain, payload);
+
+        const uint8_t nonce[12] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2};
+        Bytes peerReply = reference::seal(reference::header(1, 0, static_cast<uint32_t>(length),
+                                                            0x1234, reference::kFlagReply, nonce),
+                                          payload, kKey);
+        Packet out;
+        ASSERT_EQ(decodeReply(peerReply, out), 1) << GetVkcpLastError();
+        EXPECT_EQ(Bytes(out.begin() + 28, out.begin() + 28 + static_cast<long>(length)), payload);
+
+        // One flipped bit in the header, the payload or the tag fails to open.
+        for (const std::size_t at : {std::size_t{2}, 28 + length / 2, peerReply.size() - 1}) {
+            Bytes damaged = peerReply;
+            damaged[at] ^= 0x01;
+            EXPECT_EQ(decodeReply(damaged, out), 0) << "bit flipped at " << at;
+            EXPECT_EQ(GetVkcpLastError(), VKCP2_ERR_AUTH);
+        }
+    }
+}
+
 // Nonces come from a pool of random bytes drawn ahead; a nonce repeated under
 // one key would let an eavesdropper combine two packets, so neither a second
 // thread nor a forked child may hand out the same bytes again.
