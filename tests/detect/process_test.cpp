@@ -247,6 +247,13 @@ TEST(ProgramRunner, ExitCodesOutputAndMissingPrograms) {
               RunResult::Outcome::NotStarted);
 }
 
+TEST(ProgramRunner, KeepsTheFirst64KiBOfOutput) {
+    RunResult r = makeSystemProgramRunner()->run(
+        {"/bin/sh", "-c", "head -c 100000 /dev/zero | tr '\\0' a"}, std::chrono::seconds(10));
+    EXPECT_TRUE(r.succeeded());
+    EXPECT_EQ(r.output, std::string(64 * 1024, 'a'));
+}
+
 TEST(ProgramRunner, UnknownExitIsNoSuccess) {
     // With SIGCHLD ignored the kernel reaps children itself and the exit code is lost.
     struct sigaction ignore {};

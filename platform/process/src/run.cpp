@@ -154,6 +154,9 @@ public:
                        (got = ::read(outFd, buffer, sizeof buffer)) > 0) {
                     result.output.append(buffer, static_cast<std::size_t>(got));
                 }
+                if (result.output.size() > kOutputLimit) {
+                    result.output.resize(kOutputLimit);
+                }
             }
             result.outcome = RunResult::Outcome::Exited;
             result.exitCode = exitCodeOf(status);
