@@ -374,20 +374,43 @@ std::string SettingsStore::RenderKey(const KeySpec &key) const {
 }
 
 void SettingsStore::AppendKey(const KeySpec &key, std::string *out) const {
+    // Sized first and written in place: a read renders up to eight lines
+    // for every request, and piecewise appends cost more than the bytes.
     const auto &slots = values_[IndexOf(key)];
+    struct IndexText {
+        std::array<char, kMaxIndexDigits + 1> digits;
+        std::size_t length;
+        explicit IndexText(std::size_t index)
+            : length(static_cast<std::size_t>(
+                  std::to_chars(digits.data(), digits.data() + digits.size(), index).ptr -
+                  digits.data())) {}
+        std::string_view view() const { return {digits.data(), length}; }
+    };
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        size += (i > 0 ? kLineBreak.size() : 0) + key.name.size() + 1 + slots[i].size();
+        if (key.slots != 0) {
+            size += 1 + IndexText(i + 1).length;
+        }
+    }
+    std::size_t at = out->size();
+    out->resize(at + size);
+    char *p = out->data();
+    auto put = [&](std::string_view text) {
+        std::memcpy(p + at, text.data(), text.size());
+        at += text.size();
+    };
     for (std::size_t i = 0; i < slots.size(); ++i) {
         if (i > 0) {
-            *out += kLineBreak;
+            put(kLineBreak);
         }
-        *out += key.name;
+        put(key.name);
         if (key.slots != 0) {
-            char digits[8];
-            const auto end = std::to_chars(digits, digits + sizeof digits, i + 1).ptr;
-            *out += ' ';
-            out->append(digits, end);
+            put(" ");
+            put(IndexText(i + 1).view());
         }
-        *out += ' ';
-        *out += slots[i];
+        put(" ");
+        put(slots[i]);
     }
 }
 
