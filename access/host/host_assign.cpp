@@ -100,6 +100,9 @@ int32_t assignDhcp(AdapterRecord &record, std::chrono::milliseconds renewLimit,
         return ZRAI_ASSIGN_NO_ADAPTER;
     }
     for (const net::Adapter &a : adapters) {
+        if (a.type > net::kLastWalkedType) {
+            break; // the system's list ends its wired part at a mobile-broadband modem
+        }
         if (a.type == net::kTypeEthernet && a.index == record.interfaceIndex) {
             refreshRecord(a, record);
             return ZRAI_ASSIGN_DONE;

@@ -18,9 +18,7 @@
 
 #include "router_records.h"
 
-#ifndef ZRAI_API
-#define ZRAI_API __attribute__((visibility("default")))
-#endif
+#include "zrai_export.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -498,6 +498,13 @@ TEST_F(AssignTest, DhcpAdapterGoneOrNoAdapterAtAll) {
     EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_ADAPTER_GONE);
     EXPECT_EQ(record.valid, 0);
 
+    // The walk ends at a mobile-broadband modem, as the adapter inventory's does.
+    Adapter modem = wiredAdapter(9, "wwan0");
+    modem.type = net::kTypeMobileBroadband;
+    adapters.calls = 0;
+    adapters.later = std::vector<Adapter>{modem, wiredAdapter(3, "eth0")};
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_ADAPTER_GONE);
+
     adapters.calls = 0;
     adapters.later = std::vector<Adapter>{};
     EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_NO_ADAPTER);

@@ -16,7 +16,7 @@ inline constexpr int kMaxTableAdapters = 10;
 // number. The adapter list numbers types as the interface-type registry does,
 // so such an entry is a mobile-broadband or other wide-area modem (wwanPP is
 // 243); the walk stops there and adapters listed after one are not taken.
-inline constexpr int kLastWalkedInterfaceType = 196;
+inline constexpr int kLastWalkedInterfaceType = net::kLastWalkedType;
 
 struct AdapterTable {
     int32_t count = 0;

@@ -22,6 +22,8 @@ inline constexpr int kTypeIeee80211 = ADAPTER_TYPE_IEEE80211;
 inline constexpr int kTypeTunnel = 131;
 // Mobile broadband; the only type above 196, which ends the adapter inventory's walk.
 inline constexpr int kTypeMobileBroadband = 243;
+// Walks over the adapter list stop at the first adapter of a type above this.
+inline constexpr int kLastWalkedType = 196;
 
 // Operational status in the numbering of the interface table the link test
 // was written against: 4 connected and 5 operational count as link.
