@@ -286,7 +286,7 @@ HostTools systemHostTools() {
         }
     }
     t.resolvectl = process::findProgram("resolvectl");
-    t.pkexec = process::findProgram("pkexec");
+    t.pkexec = process::findPkexec(); // system folders only: elevation must not follow PATH
     t.elevate = ::geteuid() != 0;
     return t;
 }
