@@ -1,4 +1,5 @@
 #include "orvane/net/host_config.h"
+#include "orvane/process/process.h"
 
 #include <arpa/inet.h>
 #include <csignal>
