@@ -2,6 +2,7 @@
 // feeds the MAC its input in six pieces, and on packets of a few dozen bytes
 // the cost of each piece outweighed the cipher work; here the MAC reads one
 // contiguous input. The bytes on the wire are those of the combined call.
+// The key stream is the library's; the MAC is computed here (see Poly1305).
 #pragma once
 
 #include "wire.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <endian.h>
 #include <sodium.h>
 
 namespace vkcp2 {
@@ -16,6 +18,146 @@ namespace vkcp2 {
 static_assert(crypto_stream_chacha20_ietf_KEYBYTES == crypto_aead_chacha20poly1305_ietf_KEYBYTES);
 static_assert(kNonceSize == crypto_stream_chacha20_ietf_NONCEBYTES);
 static_assert(kTagSize == crypto_onetimeauth_poly1305_BYTES);
+
+// Poly1305 in 44-bit limbs with 128-bit products. The library's own routine
+// is tuned for long messages; its set-up costs more than a whole packet's MAC
+// here, where the input is a few hundred bytes. Constant time: no branch or
+// index depends on the key or the message.
+class Poly1305 {
+public:
+    static constexpr std::size_t kKeySize = 32;
+    static constexpr std::size_t kBlock = 16;
+
+    explicit Poly1305(const uint8_t *key) {
+        const uint64_t t0 = load64(key);
+        const uint64_t t1 = load64(key + 8);
+        r0_ = t0 & 0xffc0fffffffULL;
+        r1_ = ((t0 >> 44) | (t1 << 20)) & 0xfffffc0ffffULL;
+        r2_ = (t1 >> 24) & 0x00ffffffc0fULL;
+        pad0_ = load64(key + 16);
+        pad1_ = load64(key + 24);
+    }
+    ~Poly1305() { sodium_memzero(this, sizeof *this); }
+    Poly1305(const Poly1305 &) = delete;
+    Poly1305 &operator=(const Poly1305 &) = delete;
+
+    // The MAC of message; a last partial block is padded as the algorithm says.
+    void mac(uint8_t *out, const uint8_t *message, std::size_t length) {
+        const std::size_t whole = length - length % kBlock;
+        blocks(message, whole, kHighBit);
+        if (whole < length) {
+            std::array<uint8_t, kBlock> last{};
+            std::memcpy(last.data(), message + whole, length - whole);
+            last[length - whole] = 1;
+            blocks(last.data(), kBlock, 0);
+        }
+        finish(out);
+    }
+
+private:
+    __extension__ typedef unsigned __int128 u128;
+    static constexpr uint64_t kMask44 = 0xfffffffffffULL;
+    static constexpr uint64_t kMask42 = 0x3ffffffffffULL;
+    static constexpr uint64_t kHighBit = 1ULL << 40;
+
+    static uint64_t load64(const uint8_t *p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return le64toh(v);
+    }
+    static void store64(uint8_t *p, uint64_t v) {
+        v = htole64(v);
+        std::memcpy(p, &v, sizeof v);
+    }
+
+    void blocks(const uint8_t *m, std::size_t bytes, uint64_t highBit) {
+        const uint64_t s1 = r1_ * (5 << 2);
+        const uint64_t s2 = r2_ * (5 << 2);
+        uint64_t h0 = h0_, h1 = h1_, h2 = h2_;
+        for (; bytes >= kBlock; m += kBlock, bytes -= kBlock) {
+            const uint64_t t0 = load64(m);
+            const uint64_t t1 = load64(m + 8);
+            h0 += t0 & kMask44;
+            h1 += ((t0 >> 44) | (t1 << 20)) & kMask44;
+            h2 += ((t1 >> 24) & kMask42) | highBit;
+            u128 d0 = u128{h0} * r0_ + u128{h1} * s2 + u128{h2} * s1;
+            u128 d1 = u128{h0} * r1_ + u128{h1} * r0_ + u128{h2} * s2;
+            u128 d2 = u128{h0} * r2_ + u128{h1} * r1_ + u128{h2} * r0_;
+            uint64_t c = static_cast<uint64_t>(d0 >> 44);
+            h0 = static_cast<uint64_t>(d0) & kMask44;
+            d1 += c;
+            c = static_cast<uint64_t>(d1 >> 44);
+            h1 = static_cast<uint64_t>(d1) & kMask44;
+            d2 += c;
+            c = static_cast<uint64_t>(d2 >> 42);
+            h2 = static_cast<uint64_t>(d2) & kMask42;
+            h0 += c * 5;
+            c = h0 >> 44;
+            h0 &= kMask44;
+            h1 += c;
+        }
+        h0_ = h0;
+        h1_ = h1;
+        h2_ = h2;
+    }
+
+    void finish(uint8_t *out) {
+        uint64_t h0 = h0_, h1 = h1_, h2 = h2_;
+        uint64_t c = h1 >> 44;
+        h1 &= kMask44;
+        h2 += c;
+        c = h2 >> 42;
+        h2 &= kMask42;
+        h0 += c * 5;
+        c = h0 >> 44;
+        h0 &= kMask44;
+        h1 += c;
+        c = h1 >> 44;
+        h1 &= kMask44;
+        h2 += c;
+        c = h2 >> 42;
+        h2 &= kMask42;
+        h0 += c * 5;
+        c = h0 >> 44;
+        h0 &= kMask44;
+        h1 += c;
+
+        // h - p, kept when h >= p, chosen without a branch.
+        uint64_t g0 = h0 + 5;
+        c = g0 >> 44;
+        g0 &= kMask44;
+        uint64_t g1 = h1 + c;
+        c = g1 >> 44;
+        g1 &= kMask44;
+        uint64_t g2 = h2 + c - (1ULL << 42);
+        c = (g2 >> 63) - 1;
+        g0 &= c;
+        g1 &= c;
+        g2 &= c;
+        c = ~c;
+        h0 = (h0 & c) | g0;
+        h1 = (h1 & c) | g1;
+        h2 = (h2 & c) | g2;
+
+        h0 += pad0_ & kMask44;
+        c = h0 >> 44;
+        h0 &= kMask44;
+        h1 += (((pad0_ >> 44) | (pad1_ << 20)) & kMask44) + c;
+        c = h1 >> 44;
+        h1 &= kMask44;
+        h2 += ((pad1_ >> 24) & kMask42) + c;
+        h2 &= kMask42;
+
+        store64(out, h0 | (h1 << 44));
+        store64(out + 8, (h1 >> 20) | (h2 << 24));
+    }
+
+    uint64_t r0_, r1_, r2_;
+    uint64_t h0_ = 0, h1_ = 0, h2_ = 0;
+    uint64_t pad0_, pad1_;
+};
+
+static_assert(Poly1305::kKeySize == crypto_onetimeauth_poly1305_KEYBYTES);
 
 // The MAC input: the header padded to 16 bytes, the cipher text padded to 16
 // bytes, then both lengths as 64-bit little-endian numbers.
@@ -37,7 +179,7 @@ public:
     }
 
     void tag(uint8_t *out, const uint8_t *macKey) const {
-        crypto_onetimeauth_poly1305(out, bytes_.data(), size_, macKey);
+        Poly1305(macKey).mac(out, bytes_.data(), size_);
     }
 
 private:

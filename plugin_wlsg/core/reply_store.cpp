@@ -107,6 +107,16 @@ constexpr std::size_t longestKeyName() {
 
 constexpr std::size_t kMaxKeyNameLength = longestKeyName();
 
+constexpr std::size_t shortestKeyName() {
+    std::size_t shortest = SIZE_MAX;
+    for (const KeySpec &spec : kKeys) {
+        shortest = spec.name.size() < shortest ? spec.name.size() : shortest;
+    }
+    return shortest;
+}
+
+constexpr std::size_t kMinKeyNameLength = shortestKeyName();
+
 constexpr bool tableIsSound() {
     for (const KeySpec &spec : kKeys) {
         if (spec.slots < 1 || spec.slots > 99 || (!spec.indexed && spec.slots != 1)) {
@@ -121,16 +131,24 @@ constexpr bool tableIsSound() {
 static_assert(tableIsSound(), "reply key table");
 
 // Every reply line names its key, so the lookup is one hash and one
-// comparison. The seed is searched at compile time for a hash without
-// collisions over the table; a key added later cannot bring one in unnoticed.
+// comparison. The hash reads the length and three characters counted from the
+// end, which tell the keys of the table apart; the seed is searched at compile
+// time for a hash without collisions, so a key added later cannot bring one
+// in unnoticed (the build fails and the sampled characters need a change).
 constexpr std::size_t kKeyBuckets = 256;
 constexpr std::uint8_t kNoKey = 0xFF;
 static_assert(kKeyCount < kNoKey, "key numbers fit a bucket");
+constexpr std::size_t kSampleReach = 6; // the farthest character from the end that is read
 
+// Only for names of at least kSampleReach characters.
 constexpr std::size_t keyBucket(std::string_view name, std::uint32_t seed) {
-    std::uint32_t h = 2166136261u ^ seed; // FNV-1a
-    for (char c : name) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    const auto fromEnd = [name](std::size_t n) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() - n]));
+    };
+    std::uint32_t h = 2166136261u ^ seed; // FNV-1a steps over the samples
+    for (const std::uint32_t sample :
+         {static_cast<std::uint32_t>(name.size()), fromEnd(1), fromEnd(3), fromEnd(kSampleReach)}) {
+        h = (h ^ sample) * 16777619u;
     }
     return (h ^ (h >> 16)) % kKeyBuckets;
 }
@@ -156,6 +174,7 @@ constexpr std::uint32_t findPerfectSeed() {
     return UINT32_MAX;
 }
 
+static_assert(kMinKeyNameLength >= kSampleReach, "every key has the sampled characters");
 constexpr std::uint32_t kKeySeed = findPerfectSeed();
 static_assert(kKeySeed != UINT32_MAX, "no collision-free seed for the key table");
 
@@ -224,8 +243,8 @@ const KeySpec &keySpec(Key key) {
 }
 
 Key findKey(std::string_view name) {
-    // No key is longer than this; longer text cannot match and is not hashed.
-    if (name.size() > kMaxKeyNameLength) {
+    // Text of another length than any key's cannot match and is not hashed.
+    if (name.size() < kMinKeyNameLength || name.size() > kMaxKeyNameLength) {
         return Key::Count;
     }
     const std::uint8_t i = kKeyBucketTable[keyBucket(name, kKeySeed)];
