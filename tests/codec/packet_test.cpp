@@ -193,6 +193,28 @@ TEST_F(Vkcp2Packet, SealsAndOpensLikeAReferencePeerAtEveryBoundaryLength) {
     }
 }
 
+// All-ones payloads drive the MAC's running sum as close to its modulus as
+// text can, where a carry or the final reduction would go wrong first; the
+// nonce picks the MAC key, so many nonces try many keys.
+TEST_F(Vkcp2Packet, AllOnesPayloadsAuthenticateUnderManyKeys) {
+    for (int n = 0; n < 256; ++n) {
+        const std::size_t length = 16 * static_cast<std::size_t>(1 + n % 12) - (n % 2);
+        const Bytes payload(length, 0xFF);
+        uint8_t nonce[12] = {};
+        nonce[0] = static_cast<uint8_t>(n);
+        nonce[11] = static_cast<uint8_t>(n * 7);
+        const Bytes peerReply = reference::seal(
+            reference::header(1, 0, static_cast<uint32_t>(length), 7, reference::kFlagReply, nonce),
+            payload, kKey);
+        Packet out;
+        ASSERT_EQ(decodeReply(peerReply, out), 1) << "nonce " << n << ", " << GetVkcpLastError();
+
+        const Bytes req = request(VKCP2_TYPE_READ, 0, "lan_ip");
+        Bytes plain;
+        ASSERT_TRUE(reference::open(reply(req, payload), kKey, plain)) << "nonce " << n;
+    }
+}
+
 // Nonces come from a pool of random bytes drawn ahead; a nonce repeated under
 // one key would let an eavesdropper combine two packets, so neither a second
 // thread nor a forked child may hand out the same bytes again.
