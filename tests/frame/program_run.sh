@@ -18,7 +18,8 @@ for f in "$dist"/*; do ln -s "$f" "$work/"; done
 rm -f "$work/default.ini"
 printf '[Global]\nLangSwitch=0\nLangId=1033\n' > "$work/default.ini"
 mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" LANG=en_US.UTF-8
+# The test environment may ask for the offscreen platform; this run needs X.
+export XDG_RUNTIME_DIR="$work/run" LANG=en_US.UTF-8 QT_QPA_PLATFORM=xcb
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/../support/lsan.supp}"
 
@@ -38,7 +39,7 @@ same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || tru
 cd "$work"
 ./orvane > "$work/out.log" 2>&1 &
 pid=$!
-win=$(xdotool search --sync --onlyvisible --name "Router Setup" | head -n 1)
+win=$(timeout 30 xdotool search --sync --onlyvisible --name "Router Setup" | head -n 1 || true)
 [ -n "$win" ] || fail "no window"
 english=$(title)
 picture welcome; shot welcome_en

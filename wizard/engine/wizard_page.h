@@ -84,6 +84,7 @@ protected:
     void placeControl(QWidget *control, int rectId, const QRect &templateRect);
 
     shell::Shell &shell() { return context_.shell; }
+    const shell::Shell &shell() const { return context_.shell; }
     tasks::RouterContext &router() { return context_.router; }
     FrameLink &frame() { return context_.frame; }
     NavRecord &navRecord() { return nav_; }

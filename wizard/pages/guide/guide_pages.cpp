@@ -107,7 +107,7 @@ void CWelcome::initialisePage() {
 }
 
 int CWelcome::pictureId() const {
-    return welcomePicture(const_cast<CWelcome *>(this)->shell().settings().langSwitch);
+    return welcomePicture(shell().settings().langSwitch);
 }
 
 void CWelcome::languageChosen(int index) {
