@@ -196,52 +196,71 @@ private:
     std::size_t size_ = 0;
 };
 
-// The one-time MAC key: the first half of key stream block 0. Wiped when done.
-// The whole block is drawn: a partial block costs the stream function more
-// than a whole one.
-class MacKey {
+// One pass of the key stream from block 0 over [64 zero bytes | message]:
+// block 0 gives the one-time MAC key (its first half), the blocks after it
+// encrypt or decrypt the message. One call instead of two saves the stream
+// function's set-up, which on short packets costs as much as a block.
+class StreamPass {
 public:
-    MacKey(const uint8_t *nonce, const uint8_t *key) {
-        crypto_stream_chacha20_ietf(bytes_.data(), bytes_.size(), nonce, key);
-    }
-    ~MacKey() { sodium_memzero(bytes_.data(), bytes_.size()); }
-    MacKey(const MacKey &) = delete;
-    MacKey &operator=(const MacKey &) = delete;
-
-    const uint8_t *data() const { return bytes_.data(); }
-
-private:
     static constexpr std::size_t kBlockSize = 64;
     static_assert(crypto_onetimeauth_poly1305_KEYBYTES <= kBlockSize);
-    std::array<uint8_t, kBlockSize> bytes_;
+
+    StreamPass(const uint8_t *message, std::size_t length, const uint8_t *nonce, const uint8_t *key)
+        : length_(length) {
+        std::memset(bytes_.data(), 0, kBlockSize);
+        if (length > 0) {
+            std::memcpy(bytes_.data() + kBlockSize, message, length);
+        }
+        crypto_stream_chacha20_ietf_xor_ic(bytes_.data(), bytes_.data(), kBlockSize + length, nonce,
+                                           0, key);
+    }
+    // The MAC key and the message, plain text on either side, leave no trace.
+    ~StreamPass() { sodium_memzero(bytes_.data(), kBlockSize + length_); }
+    StreamPass(const StreamPass &) = delete;
+    StreamPass &operator=(const StreamPass &) = delete;
+
+    const uint8_t *macKey() const { return bytes_.data(); }
+    const uint8_t *message() const { return bytes_.data() + kBlockSize; }
+
+private:
+    std::size_t length_;
+    std::array<uint8_t, kBlockSize + kMaxPayload> bytes_;
 };
 
 // Encrypts plain into cipher (they may be the same) and writes the tag that
-// authenticates header and cipher text.
-inline void aeadSeal(uint8_t *cipher, uint8_t *tag, const uint8_t *plain, std::size_t length,
+// authenticates header and cipher text. False for a message longer than a
+// packet can carry.
+inline bool aeadSeal(uint8_t *cipher, uint8_t *tag, const uint8_t *plain, std::size_t length,
                      const uint8_t *header, const uint8_t *nonce, const uint8_t *key) {
-    const MacKey macKey(nonce, key);
-    // The message stream starts at block 1; block 0 gave the MAC key.
-    if (length > 0) {
-        crypto_stream_chacha20_ietf_xor_ic(cipher, plain, length, nonce, 1, key);
+    if (length > kMaxPayload) {
+        return false;
     }
-    MacInput(header, cipher, length).tag(tag, macKey.data());
+    const StreamPass pass(plain, length, nonce, key);
+    if (length > 0) {
+        std::memcpy(cipher, pass.message(), length);
+    }
+    MacInput(header, cipher, length).tag(tag, pass.macKey());
+    return true;
 }
 
-// Checks the tag, then decrypts cipher into plain (they may be the same).
-// False, with plain untouched, when the tag does not match.
+// Decrypts cipher into plain (they may be the same) once the tag matches.
+// False, with plain untouched, when it does not: the plain text stays in the
+// pass, which wipes it.
 inline bool aeadOpen(uint8_t *plain, const uint8_t *cipher, std::size_t length, const uint8_t *tag,
                      const uint8_t *header, const uint8_t *nonce, const uint8_t *key) {
-    const MacKey macKey(nonce, key);
+    if (length > kMaxPayload) {
+        return false;
+    }
+    const StreamPass pass(cipher, length, nonce, key);
     std::array<uint8_t, kTagSize> expected;
-    MacInput(header, cipher, length).tag(expected.data(), macKey.data());
+    MacInput(header, cipher, length).tag(expected.data(), pass.macKey());
     const bool authentic = crypto_verify_16(expected.data(), tag) == 0;
     sodium_memzero(expected.data(), expected.size());
     if (!authentic) {
         return false;
     }
     if (length > 0) {
-        crypto_stream_chacha20_ietf_xor_ic(plain, cipher, length, nonce, 1, key);
+        std::memcpy(plain, pass.message(), length);
     }
     return true;
 }

@@ -64,8 +64,10 @@ int seal(unsigned char *buffer, Header header, std::span<const uint8_t> payload,
     }
     // The whole header, nonce included, is authenticated with the payload.
     const std::span<const uint8_t> ad = out.written().first(kHeaderSize);
-    aeadSeal(body.data(), tag.data(), body.data(), body.size(), ad.data(), header.nonce.data(),
-             key->data());
+    if (!aeadSeal(body.data(), tag.data(), body.data(), body.size(), ad.data(), header.nonce.data(),
+                  key->data())) {
+        return fail(VKCP2_ERR_OVERSIZE);
+    }
     *outLength = static_cast<int>(out.size());
     setLastError(VKCP2_OK);
     return 1;
