@@ -196,26 +196,50 @@ private:
     std::size_t size_ = 0;
 };
 
+// How much key stream to draw for `length` bytes. Only whole blocks: the
+// library pays for a partial block about twice what a whole one costs. And
+// it computes 4 or 8 blocks side by side, so up to 4 blocks are drawn as 4
+// and 5 to 8 as 8: measured, 8 blocks cost as little as 4 and less than 5
+// drawn one by one. What is drawn beyond the message is discarded; the bytes
+// a packet needs are the same either way.
+constexpr std::size_t streamLength(std::size_t length) {
+    constexpr std::size_t kBlock = 64;
+    constexpr std::size_t kWide = 8 * kBlock;
+    const std::size_t wide = length / kWide * kWide;
+    const std::size_t blocks = (length - wide + kBlock - 1) / kBlock;
+    const std::size_t rest = blocks <= 3 ? blocks * kBlock : blocks == 4 ? 4 * kBlock : kWide;
+    return wide + rest;
+}
+
+constexpr bool streamFits(std::size_t most, std::size_t room) {
+    for (std::size_t n = 0; n <= most; ++n) {
+        if (streamLength(n) < n || streamLength(n) > room) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One pass of the key stream from block 0 over [64 zero bytes | message]:
 // block 0 gives the one-time MAC key (its first half), the blocks after it
 // encrypt or decrypt the message. One call instead of two saves the stream
-// function's set-up, which on short packets costs as much as a block.
+// function's set-up.
 class StreamPass {
 public:
     static constexpr std::size_t kBlockSize = 64;
     static_assert(crypto_onetimeauth_poly1305_KEYBYTES <= kBlockSize);
 
     StreamPass(const uint8_t *message, std::size_t length, const uint8_t *nonce, const uint8_t *key)
-        : length_(length) {
+        : drawn_(streamLength(kBlockSize + length)) {
         std::memset(bytes_.data(), 0, kBlockSize);
         if (length > 0) {
             std::memcpy(bytes_.data() + kBlockSize, message, length);
         }
-        crypto_stream_chacha20_ietf_xor_ic(bytes_.data(), bytes_.data(), kBlockSize + length, nonce,
-                                           0, key);
+        std::memset(bytes_.data() + kBlockSize + length, 0, drawn_ - kBlockSize - length);
+        crypto_stream_chacha20_ietf_xor_ic(bytes_.data(), bytes_.data(), drawn_, nonce, 0, key);
     }
     // The MAC key and the message, plain text on either side, leave no trace.
-    ~StreamPass() { sodium_memzero(bytes_.data(), kBlockSize + length_); }
+    ~StreamPass() { sodium_memzero(bytes_.data(), drawn_); }
     StreamPass(const StreamPass &) = delete;
     StreamPass &operator=(const StreamPass &) = delete;
 
@@ -223,8 +247,10 @@ public:
     const uint8_t *message() const { return bytes_.data() + kBlockSize; }
 
 private:
-    std::size_t length_;
-    std::array<uint8_t, kBlockSize + kMaxPayload> bytes_;
+    std::size_t drawn_;
+    static constexpr std::size_t kRoom = streamLength(kBlockSize + kMaxPayload);
+    static_assert(streamFits(kBlockSize + kMaxPayload, kRoom));
+    std::array<uint8_t, kRoom> bytes_;
 };
 
 // Encrypts plain into cipher (they may be the same) and writes the tag that

@@ -317,6 +317,7 @@ SettingsStore::SettingsStore(const std::string &lanAddress) {
             slot = d.value;
         }
     }
+    rendered_.resize(values_.size());
     Set(*FindKey("lan_ip"), 0, lanAddress);
     // One network name enabled; the others exist but are off.
     Set(*FindKey("wlan_mbssid_en"), 1, "1");
@@ -341,6 +342,7 @@ void SettingsStore::Set(const KeySpec &key, int index, std::string_view value) {
     const std::size_t slot = key.slots == 0 ? 0 : static_cast<std::size_t>(index - 1);
     if (slot < slots.size()) {
         slots[slot] = key.kind == Number ? NumberText(value) : std::string(value);
+        rendered_[IndexOf(key)].clear();
     }
 }
 
@@ -374,8 +376,15 @@ std::string SettingsStore::RenderKey(const KeySpec &key) const {
 }
 
 void SettingsStore::AppendKey(const KeySpec &key, std::string *out) const {
-    // Sized first and written in place: a read renders up to eight lines
-    // for every request, and piecewise appends cost more than the bytes.
+    std::string &lines = rendered_[IndexOf(key)];
+    if (lines.empty()) {
+        RenderLines(key, &lines);
+    }
+    out->append(lines);
+}
+
+void SettingsStore::RenderLines(const KeySpec &key, std::string *out) const {
+    // Sized first and written in place: piecewise appends cost more than the bytes.
     const auto &slots = values_[IndexOf(key)];
     struct IndexText {
         std::array<char, kMaxIndexDigits + 1> digits;

@@ -65,10 +65,16 @@ public:
     // Fails on anything but a complete, well-formed state; *error says why.
     static std::optional<SettingsStore> Parse(std::string_view text, std::string *error);
 
-    bool operator==(const SettingsStore &other) const = default;
+    // The settings alone; what is kept rendered does not count.
+    bool operator==(const SettingsStore &other) const { return values_ == other.values_; }
 
 private:
+    void RenderLines(const KeySpec &key, std::string *out) const;
+
     std::vector<std::vector<std::string>> values_; // per key of KeyTable(), per slot
+    // Each key's reply lines as last rendered, empty once a slot changed: a
+    // router answers the same reads far more often than it is written.
+    mutable std::vector<std::string> rendered_;
     std::size_t IndexOf(const KeySpec &key) const;
 };
 
