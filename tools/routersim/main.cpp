@@ -18,6 +18,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <span>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -174,7 +175,7 @@ public:
     }
 
     // Replies leave from the router's address whatever the request was sent to.
-    void Send(const std::vector<unsigned char> &bytes, const sockaddr_in &to) {
+    void Send(std::span<const unsigned char> bytes, const sockaddr_in &to) {
         iovec iov{const_cast<unsigned char *>(bytes.data()), bytes.size()};
         alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
         msghdr msg{};
@@ -323,10 +324,13 @@ int Run(const routersim::Options &options) {
             // Due now with nothing waiting before it: the queue would only
             // hand it back on the next turn of the loop.
             if (queue.empty() && packet.due <= now) {
-                server.Send(packet.bytes, datagram.from);
+                server.Send(packet.Packet(), datagram.from);
                 continue;
             }
-            queue.emplace(packet.due, std::make_pair(std::move(packet.bytes), datagram.from));
+            const auto bytes = packet.Packet();
+            queue.emplace(packet.due,
+                          std::make_pair(std::vector<unsigned char>(bytes.begin(), bytes.end()),
+                                         datagram.from));
         }
     }
     std::fprintf(stderr, "routersim: stopped\n");

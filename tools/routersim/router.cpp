@@ -133,7 +133,7 @@ std::string Router::Reply(unsigned char *request, std::string_view payload, Cloc
                           static_cast<int>(payload.size()), &length) == 0) {
         return " -> reply not built (codec error " + std::to_string(GetVkcpLastError()) + ")";
     }
-    std::vector<unsigned char> packet(scratch_.begin(), scratch_.begin() + length);
+    const std::span<const unsigned char> packet(scratch_.data(), static_cast<std::size_t>(length));
     const int copies = Chance(options_.duplicatePercent) ? 2 : 1;
     if (copies == 2) {
         faults += " [duplicate]";
@@ -143,9 +143,7 @@ std::string Router::Reply(unsigned char *request, std::string_view payload, Cloc
             faults += " [reply dropped]";
             continue;
         }
-        const auto due = now + std::chrono::milliseconds(options_.delayMs);
-        // The last copy can have the bytes themselves.
-        out->push_back({i + 1 == copies ? std::move(packet) : packet, due});
+        out->emplace_back().Assign(packet, now + std::chrono::milliseconds(options_.delayMs));
     }
     if (!describe_) {
         return {};
@@ -233,11 +231,11 @@ std::string Router::Handle(unsigned char *datagram, int length, Clock::time_poin
         if (enVkcpRefusePacket(scratch_.data(), header.data(), &replyLength) == 0) {
             return "request under another key -> refusal not built";
         }
-        const std::vector<unsigned char> packet(scratch_.begin(), scratch_.begin() + replyLength);
         if (Chance(options_.lossOutPercent)) {
             return "request under another key -> refused [reply dropped]";
         }
-        out->push_back({packet, now + std::chrono::milliseconds(options_.delayMs)});
+        out->emplace_back().Assign({scratch_.data(), static_cast<std::size_t>(replyLength)},
+                                   now + std::chrono::milliseconds(options_.delayMs));
         return "request under another key -> refused";
     }
     const int type = datagram[VKCP2_OFFSET_TYPE];

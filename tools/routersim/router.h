@@ -9,10 +9,12 @@
 
 #include "vkcp2.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,19 @@ namespace routersim {
 
 using Clock = std::chrono::steady_clock;
 
+// A datagram to send. The room is kept inline, so the list of replies a
+// server reuses costs no allocation per packet; only `size` bytes count.
 struct Outgoing {
-    std::vector<unsigned char> bytes;
+    Outgoing() {} // leaves the room uninitialised: Assign writes what counts
+    void Assign(std::span<const unsigned char> packet, Clock::time_point when) {
+        size = std::min(packet.size(), bytes.size());
+        std::copy_n(packet.begin(), size, bytes.begin());
+        due = when;
+    }
+    std::span<const unsigned char> Packet() const { return {bytes.data(), size}; }
+
+    std::array<unsigned char, VKCP2_PACKET_SIZE> bytes;
+    std::size_t size = 0;
     Clock::time_point due;
 };
 

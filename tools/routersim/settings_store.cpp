@@ -188,16 +188,24 @@ bool UnescapeValue(std::string_view text, std::string *out) {
 }
 
 // Every request names a key, so the lookup is one hash and one comparison.
-// The seed is searched at compile time for a hash without collisions over the
-// table; a key added later cannot bring one in unnoticed.
+// The hash reads the length and three characters counted from the end, which
+// tell the keys of the table apart; the seed is searched at compile time for
+// a hash without collisions, so a key added later cannot bring one in
+// unnoticed (the build fails and the sampled characters need a change).
 constexpr std::size_t kKeyBuckets = 256;
 constexpr std::uint8_t kNoKey = 0xFF;
 static_assert(std::size(kKeys) < kNoKey, "key numbers fit a bucket");
+constexpr std::size_t kSampleReach = 6; // the farthest character from the end that is read
 
+// Only for names of at least kSampleReach characters.
 constexpr std::size_t KeyBucket(std::string_view name, std::uint32_t seed) {
-    std::uint32_t h = 2166136261u ^ seed; // FNV-1a
-    for (char c : name) {
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    const auto fromEnd = [name](std::size_t n) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() - n]));
+    };
+    std::uint32_t h = 2166136261u ^ seed; // FNV-1a steps over the samples
+    for (const std::uint32_t sample :
+         {static_cast<std::uint32_t>(name.size()), fromEnd(1), fromEnd(3), fromEnd(kSampleReach)}) {
+        h = (h ^ sample) * 16777619u;
     }
     return (h ^ (h >> 16)) % kKeyBuckets;
 }
@@ -245,6 +253,16 @@ constexpr std::size_t LongestKeyName() {
     return longest;
 }
 
+constexpr std::size_t ShortestKeyName() {
+    std::size_t shortest = SIZE_MAX;
+    for (const KeySpec &key : kKeys) {
+        shortest = std::min(shortest, key.name.size());
+    }
+    return shortest;
+}
+
+static_assert(ShortestKeyName() >= kSampleReach, "every key has the sampled characters");
+
 } // namespace
 
 std::span<const KeySpec> KeyTable() {
@@ -252,8 +270,8 @@ std::span<const KeySpec> KeyTable() {
 }
 
 const KeySpec *FindKey(std::string_view name) {
-    // Longer text cannot name a key and is not worth hashing.
-    if (name.size() > LongestKeyName()) {
+    // Text of another length than any key's cannot name one and is not hashed.
+    if (name.size() < ShortestKeyName() || name.size() > LongestKeyName()) {
         return nullptr;
     }
     const std::uint8_t i = kKeyBucketTable[KeyBucket(name, kKeySeed)];
