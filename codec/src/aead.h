@@ -23,63 +23,47 @@ static_assert(kTagSize == crypto_onetimeauth_poly1305_BYTES);
 // is tuned for long messages; its set-up costs more than a whole packet's MAC
 // here, where the input is a few hundred bytes. Constant time: no branch or
 // index depends on the key or the message.
+inline uint64_t loadLe64(const uint8_t *p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return le64toh(v);
+}
+
+inline void storeLe64(uint8_t *p, uint64_t v) {
+    v = htole64(v);
+    std::memcpy(p, &v, sizeof v);
+}
+
 class Poly1305 {
 public:
     static constexpr std::size_t kKeySize = 32;
     static constexpr std::size_t kBlock = 16;
 
     explicit Poly1305(const uint8_t *key) {
-        const uint64_t t0 = load64(key);
-        const uint64_t t1 = load64(key + 8);
+        const uint64_t t0 = loadLe64(key);
+        const uint64_t t1 = loadLe64(key + 8);
         r0_ = t0 & 0xffc0fffffffULL;
         r1_ = ((t0 >> 44) | (t1 << 20)) & 0xfffffc0ffffULL;
         r2_ = (t1 >> 24) & 0x00ffffffc0fULL;
-        pad0_ = load64(key + 16);
-        pad1_ = load64(key + 24);
+        pad0_ = loadLe64(key + 16);
+        pad1_ = loadLe64(key + 24);
     }
     ~Poly1305() { sodium_memzero(this, sizeof *this); }
     Poly1305(const Poly1305 &) = delete;
     Poly1305 &operator=(const Poly1305 &) = delete;
 
-    // The MAC of message; a last partial block is padded as the algorithm says.
-    void mac(uint8_t *out, const uint8_t *message, std::size_t length) {
-        const std::size_t whole = length - length % kBlock;
-        blocks(message, whole, kHighBit);
-        if (whole < length) {
-            std::array<uint8_t, kBlock> last{};
-            std::memcpy(last.data(), message + whole, length - whole);
-            last[length - whole] = 1;
-            blocks(last.data(), kBlock, 0);
-        }
-        finish(out);
-    }
-
-private:
-    __extension__ typedef unsigned __int128 u128;
-    static constexpr uint64_t kMask44 = 0xfffffffffffULL;
-    static constexpr uint64_t kMask42 = 0x3ffffffffffULL;
-    static constexpr uint64_t kHighBit = 1ULL << 40;
-
-    static uint64_t load64(const uint8_t *p) {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return le64toh(v);
-    }
-    static void store64(uint8_t *p, uint64_t v) {
-        v = htole64(v);
-        std::memcpy(p, &v, sizeof v);
-    }
-
-    void blocks(const uint8_t *m, std::size_t bytes, uint64_t highBit) {
+    // Whole 16-byte blocks only: the one input here, the AEAD's, is padded
+    // to them, so the algorithm's marking of a short last block never arises.
+    void blocks(const uint8_t *m, std::size_t bytes) {
         const uint64_t s1 = r1_ * (5 << 2);
         const uint64_t s2 = r2_ * (5 << 2);
         uint64_t h0 = h0_, h1 = h1_, h2 = h2_;
         for (; bytes >= kBlock; m += kBlock, bytes -= kBlock) {
-            const uint64_t t0 = load64(m);
-            const uint64_t t1 = load64(m + 8);
+            const uint64_t t0 = loadLe64(m);
+            const uint64_t t1 = loadLe64(m + 8);
             h0 += t0 & kMask44;
             h1 += ((t0 >> 44) | (t1 << 20)) & kMask44;
-            h2 += ((t1 >> 24) & kMask42) | highBit;
+            h2 += ((t1 >> 24) & kMask42) | kHighBit;
             u128 d0 = u128{h0} * r0_ + u128{h1} * s2 + u128{h2} * s1;
             u128 d1 = u128{h0} * r1_ + u128{h1} * r0_ + u128{h2} * s2;
             u128 d2 = u128{h0} * r2_ + u128{h1} * r1_ + u128{h2} * r0_;
@@ -148,9 +132,15 @@ private:
         h2 += ((pad1_ >> 24) & kMask42) + c;
         h2 &= kMask42;
 
-        store64(out, h0 | (h1 << 44));
-        store64(out + 8, (h1 >> 20) | (h2 << 24));
+        storeLe64(out, h0 | (h1 << 44));
+        storeLe64(out + 8, (h1 >> 20) | (h2 << 24));
     }
+
+private:
+    __extension__ typedef unsigned __int128 u128;
+    static constexpr uint64_t kMask44 = 0xfffffffffffULL;
+    static constexpr uint64_t kMask42 = 0x3ffffffffffULL;
+    static constexpr uint64_t kHighBit = 1ULL << 40;
 
     uint64_t r0_, r1_, r2_;
     uint64_t h0_ = 0, h1_ = 0, h2_ = 0;
@@ -159,42 +149,29 @@ private:
 
 static_assert(Poly1305::kKeySize == crypto_onetimeauth_poly1305_KEYBYTES);
 
-// The MAC input: the header padded to 16 bytes, the cipher text padded to 16
-// bytes, then both lengths as 64-bit little-endian numbers.
-class MacInput {
-public:
-    MacInput(const uint8_t *header, const uint8_t *cipher, std::size_t length) {
-        std::memcpy(bytes_.data(), header, kHeaderSize);
-        std::memset(bytes_.data() + kHeaderSize, 0, kHeaderSlot - kHeaderSize);
-        std::size_t at = kHeaderSlot;
-        if (length > 0) {
-            std::memcpy(bytes_.data() + at, cipher, length);
-        }
-        at += length;
-        const std::size_t pad = (16 - length % 16) % 16;
-        std::memset(bytes_.data() + at, 0, pad);
-        at += pad;
-        at = putLength(at, kHeaderSize);
-        size_ = putLength(at, length);
+// The AEAD's tag: the MAC over the header and the cipher text, each padded
+// with zeros to 16 bytes, then both lengths as 64-bit little-endian numbers.
+// The cipher text is read in place; only the padded edges are copied.
+inline void aeadTag(uint8_t *out, const uint8_t *macKey, const uint8_t *header,
+                    const uint8_t *cipher, std::size_t length) {
+    constexpr std::size_t kBlock = Poly1305::kBlock;
+    Poly1305 mac(macKey);
+    std::array<uint8_t, (kHeaderSize + kBlock - 1) / kBlock * kBlock> head{};
+    std::memcpy(head.data(), header, kHeaderSize);
+    mac.blocks(head.data(), head.size());
+    const std::size_t whole = length - length % kBlock;
+    mac.blocks(cipher, whole);
+    if (whole < length) {
+        std::array<uint8_t, kBlock> tail{};
+        std::memcpy(tail.data(), cipher + whole, length - whole);
+        mac.blocks(tail.data(), tail.size());
     }
-
-    void tag(uint8_t *out, const uint8_t *macKey) const {
-        Poly1305(macKey).mac(out, bytes_.data(), size_);
-    }
-
-private:
-    static constexpr std::size_t kHeaderSlot = (kHeaderSize + 15) / 16 * 16;
-
-    std::size_t putLength(std::size_t at, uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            bytes_[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-        }
-        return at + 8;
-    }
-
-    std::array<uint8_t, kHeaderSlot + kMaxPayload + 15 + 16> bytes_;
-    std::size_t size_ = 0;
-};
+    std::array<uint8_t, kBlock> lengths;
+    storeLe64(lengths.data(), kHeaderSize);
+    storeLe64(lengths.data() + 8, length);
+    mac.blocks(lengths.data(), lengths.size());
+    mac.finish(out);
+}
 
 // How much key stream to draw for `length` bytes. Only whole blocks: the
 // library pays for a partial block about twice what a whole one costs. And
@@ -265,7 +242,7 @@ inline bool aeadSeal(uint8_t *cipher, uint8_t *tag, const uint8_t *plain, std::s
     if (length > 0) {
         std::memcpy(cipher, pass.message(), length);
     }
-    MacInput(header, cipher, length).tag(tag, pass.macKey());
+    aeadTag(tag, pass.macKey(), header, cipher, length);
     return true;
 }
 
@@ -279,7 +256,7 @@ inline bool aeadOpen(uint8_t *plain, const uint8_t *cipher, std::size_t length, 
     }
     const StreamPass pass(cipher, length, nonce, key);
     std::array<uint8_t, kTagSize> expected;
-    MacInput(header, cipher, length).tag(expected.data(), pass.macKey());
+    aeadTag(expected.data(), pass.macKey(), header, cipher, length);
     const bool authentic = crypto_verify_16(expected.data(), tag) == 0;
     sodium_memzero(expected.data(), expected.size());
     if (!authentic) {
