@@ -59,9 +59,19 @@ StartResult startDetached(const std::string &program, const std::vector<std::str
     detail::ChildSetup setup;
     setup.newSession = true;
 
+    // Two pipes, because the middle process and the program write at their own
+    // pace: the program's id comes through one, a failed exec's errno through
+    // the other (closed unwritten by a successful exec).
     int report[2];
+    int idPipe[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         result.error = errno;
+        return result;
+    }
+    if (pipe2(idPipe, O_CLOEXEC) != 0) {
+        result.error = errno;
+        close(report[0]);
+        close(report[1]);
         return result;
     }
     // The program runs as a grandchild whose parent ends at once, so init
@@ -71,26 +81,29 @@ StartResult startDetached(const std::string &program, const std::vector<std::str
         result.error = errno;
         close(report[0]);
         close(report[1]);
+        close(idPipe[0]);
+        close(idPipe[1]);
         return result;
     }
     if (middle == 0) {
         close(report[0]);
+        close(idPipe[0]);
         pid_t child = fork();
         if (child == 0) {
             detail::execChild(argv, setup, report[1]);
         }
-        // The program's id first (or the failed fork as a negative errno),
-        // then, only if exec fails, the program's errno.
+        // The program's id, or the failed fork as a negative errno.
         int word = child > 0 ? child : -errno;
-        detail::writeAll(report[1], &word, sizeof word);
+        detail::writeAll(idPipe[1], &word, sizeof word);
         _exit(0);
     }
     close(report[1]);
+    close(idPipe[1]);
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
     int word = 0;
-    if (!detail::readAll(report[0], &word, sizeof word)) {
+    if (!detail::readAll(idPipe[0], &word, sizeof word)) {
         result.error = ECHILD;
     } else if (word < 0) {
         result.error = -word;
@@ -100,6 +113,7 @@ StartResult startDetached(const std::string &program, const std::vector<std::str
         result.started = true;
         result.pid = word;
     }
+    close(idPipe[0]);
     close(report[0]);
     return result;
 }
