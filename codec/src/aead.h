@@ -1,8 +1,9 @@
-// ChaCha20-Poly1305 (IETF) built from its two primitives. The combined call
-// feeds the MAC its input in six pieces, and on packets of a few dozen bytes
-// the cost of each piece outweighed the cipher work; here the MAC reads one
-// contiguous input. The bytes on the wire are those of the combined call.
-// The key stream is the library's; the MAC is computed here (see Poly1305).
+// ChaCha20-Poly1305 (IETF) built from its two primitives. On packets of a
+// few dozen to a few hundred bytes the combined call's fixed costs (two
+// stream calls, six MAC updates, a MAC tuned for long messages) outweighed
+// the cipher work. The key stream is the library's, drawn in one pass; the
+// MAC is computed here (see Poly1305). The bytes on the wire are those of the
+// combined call, which the codec tests check against an independent peer.
 #pragma once
 
 #include "wire.h"
