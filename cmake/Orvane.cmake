@@ -40,6 +40,7 @@ function(orvane_shared_library name)
         VISIBILITY_INLINES_HIDDEN ON
         VERSION ${PROJECT_VERSION}
         SOVERSION ${PROJECT_VERSION_MAJOR})
+    install(TARGETS ${name} LIBRARY DESTINATION .)
     # clang does not link the sanitizer runtime into shared objects, so the
     # check would fail on the runtime's own symbols there.
     if(NOT (ORVANE_SANITIZE OR ORVANE_FUZZ) OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -59,6 +60,7 @@ function(orvane_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${ORVANE_DIST_DIR}/Lib
         BUILD_RPATH "$ORIGIN/.."
         INSTALL_RPATH "$ORIGIN/..")
+    install(TARGETS ${name} LIBRARY DESTINATION Lib)
     if(NOT (ORVANE_SANITIZE OR ORVANE_FUZZ) OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         target_link_options(${name} PRIVATE -Wl,--no-undefined)
     endif()
