@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bounded_text.h"
+#include "key_index.hpp"
 
 namespace orvane::wlsg {
 namespace {
@@ -97,26 +98,6 @@ constexpr Layout makeLayout() {
 
 constexpr Layout kLayout = makeLayout();
 
-constexpr std::size_t longestKeyName() {
-    std::size_t longest = 0;
-    for (const KeySpec &spec : kKeys) {
-        longest = spec.name.size() > longest ? spec.name.size() : longest;
-    }
-    return longest;
-}
-
-constexpr std::size_t kMaxKeyNameLength = longestKeyName();
-
-constexpr std::size_t shortestKeyName() {
-    std::size_t shortest = SIZE_MAX;
-    for (const KeySpec &spec : kKeys) {
-        shortest = spec.name.size() < shortest ? spec.name.size() : shortest;
-    }
-    return shortest;
-}
-
-constexpr std::size_t kMinKeyNameLength = shortestKeyName();
-
 constexpr bool tableIsSound() {
     for (const KeySpec &spec : kKeys) {
         if (spec.slots < 1 || spec.slots > 99 || (!spec.indexed && spec.slots != 1)) {
@@ -130,64 +111,8 @@ constexpr bool tableIsSound() {
 }
 static_assert(tableIsSound(), "reply key table");
 
-// Every reply line names its key, so the lookup is one hash and one
-// comparison. The hash reads the length and three characters counted from the
-// end, which tell the keys of the table apart; the seed is searched at compile
-// time for a hash without collisions, so a key added later cannot bring one
-// in unnoticed (the build fails and the sampled characters need a change).
-constexpr std::size_t kKeyBuckets = 256;
-constexpr std::uint8_t kNoKey = 0xFF;
-static_assert(kKeyCount < kNoKey, "key numbers fit a bucket");
-constexpr std::size_t kSampleReach = 6; // the farthest character from the end that is read
-
-// Only for names of at least kSampleReach characters.
-constexpr std::size_t keyBucket(std::string_view name, std::uint32_t seed) {
-    const auto fromEnd = [name](std::size_t n) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() - n]));
-    };
-    std::uint32_t h = 2166136261u ^ seed; // FNV-1a steps over the samples
-    for (const std::uint32_t sample :
-         {static_cast<std::uint32_t>(name.size()), fromEnd(1), fromEnd(3), fromEnd(kSampleReach)}) {
-        h = (h ^ sample) * 16777619u;
-    }
-    return (h ^ (h >> 16)) % kKeyBuckets;
-}
-
-constexpr bool seedIsPerfect(std::uint32_t seed) {
-    std::array<bool, kKeyBuckets> used{};
-    for (const KeySpec &spec : kKeys) {
-        const std::size_t bucket = keyBucket(spec.name, seed);
-        if (used[bucket]) {
-            return false;
-        }
-        used[bucket] = true;
-    }
-    return true;
-}
-
-constexpr std::uint32_t findPerfectSeed() {
-    for (std::uint32_t seed = 0; seed < 4096; ++seed) {
-        if (seedIsPerfect(seed)) {
-            return seed;
-        }
-    }
-    return UINT32_MAX;
-}
-
-static_assert(kMinKeyNameLength >= kSampleReach, "every key has the sampled characters");
-constexpr std::uint32_t kKeySeed = findPerfectSeed();
-static_assert(kKeySeed != UINT32_MAX, "no collision-free seed for the key table");
-
-constexpr std::array<std::uint8_t, kKeyBuckets> makeKeyBuckets() {
-    std::array<std::uint8_t, kKeyBuckets> buckets{};
-    buckets.fill(kNoKey);
-    for (std::size_t i = 0; i < kKeyCount; ++i) {
-        buckets[keyBucket(kKeys[i].name, kKeySeed)] = static_cast<std::uint8_t>(i);
-    }
-    return buckets;
-}
-
-constexpr std::array<std::uint8_t, kKeyBuckets> kKeyBucketTable = makeKeyBuckets();
+// Every reply line names a key: one hash and one comparison find it.
+constexpr orvane::KeyIndex<kKeyCount> kKeyIndex(kKeys);
 
 std::size_t slotOf(int index) {
     return static_cast<std::size_t>(index - 1);
@@ -243,15 +168,8 @@ const KeySpec &keySpec(Key key) {
 }
 
 Key findKey(std::string_view name) {
-    // Text of another length than any key's cannot match and is not hashed.
-    if (name.size() < kMinKeyNameLength || name.size() > kMaxKeyNameLength) {
-        return Key::Count;
-    }
-    const std::uint8_t i = kKeyBucketTable[keyBucket(name, kKeySeed)];
-    if (i == kNoKey || kKeys[i].name != name) {
-        return Key::Count;
-    }
-    return static_cast<Key>(i);
+    const std::size_t i = kKeyIndex.find(name);
+    return i == kKeyIndex.kNotFound ? Key::Count : static_cast<Key>(i);
 }
 
 ReplyStore::ReplyStore() {

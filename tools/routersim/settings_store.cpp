@@ -1,5 +1,7 @@
 #include "settings_store.h"
 
+#include "key_index.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -187,81 +189,8 @@ bool UnescapeValue(std::string_view text, std::string *out) {
     return true;
 }
 
-// Every request names a key, so the lookup is one hash and one comparison.
-// The hash reads the length and three characters counted from the end, which
-// tell the keys of the table apart; the seed is searched at compile time for
-// a hash without collisions, so a key added later cannot bring one in
-// unnoticed (the build fails and the sampled characters need a change).
-constexpr std::size_t kKeyBuckets = 256;
-constexpr std::uint8_t kNoKey = 0xFF;
-static_assert(std::size(kKeys) < kNoKey, "key numbers fit a bucket");
-constexpr std::size_t kSampleReach = 6; // the farthest character from the end that is read
-
-// Only for names of at least kSampleReach characters.
-constexpr std::size_t KeyBucket(std::string_view name, std::uint32_t seed) {
-    const auto fromEnd = [name](std::size_t n) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(name[name.size() - n]));
-    };
-    std::uint32_t h = 2166136261u ^ seed; // FNV-1a steps over the samples
-    for (const std::uint32_t sample :
-         {static_cast<std::uint32_t>(name.size()), fromEnd(1), fromEnd(3), fromEnd(kSampleReach)}) {
-        h = (h ^ sample) * 16777619u;
-    }
-    return (h ^ (h >> 16)) % kKeyBuckets;
-}
-
-constexpr bool SeedIsPerfect(std::uint32_t seed) {
-    std::array<bool, kKeyBuckets> used{};
-    for (const KeySpec &key : kKeys) {
-        const std::size_t bucket = KeyBucket(key.name, seed);
-        if (used[bucket]) {
-            return false;
-        }
-        used[bucket] = true;
-    }
-    return true;
-}
-
-constexpr std::uint32_t FindPerfectSeed() {
-    for (std::uint32_t seed = 0; seed < 4096; ++seed) {
-        if (SeedIsPerfect(seed)) {
-            return seed;
-        }
-    }
-    return UINT32_MAX;
-}
-
-constexpr std::uint32_t kKeySeed = FindPerfectSeed();
-static_assert(kKeySeed != UINT32_MAX, "no collision-free seed for the key table");
-
-constexpr std::array<std::uint8_t, kKeyBuckets> MakeKeyBuckets() {
-    std::array<std::uint8_t, kKeyBuckets> buckets{};
-    buckets.fill(kNoKey);
-    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-        buckets[KeyBucket(kKeys[i].name, kKeySeed)] = static_cast<std::uint8_t>(i);
-    }
-    return buckets;
-}
-
-constexpr std::array<std::uint8_t, kKeyBuckets> kKeyBucketTable = MakeKeyBuckets();
-
-constexpr std::size_t LongestKeyName() {
-    std::size_t longest = 0;
-    for (const KeySpec &key : kKeys) {
-        longest = std::max(longest, key.name.size());
-    }
-    return longest;
-}
-
-constexpr std::size_t ShortestKeyName() {
-    std::size_t shortest = SIZE_MAX;
-    for (const KeySpec &key : kKeys) {
-        shortest = std::min(shortest, key.name.size());
-    }
-    return shortest;
-}
-
-static_assert(ShortestKeyName() >= kSampleReach, "every key has the sampled characters");
+// Every request names a key: one hash and one comparison find it.
+constexpr orvane::KeyIndex<std::size(kKeys)> kKeyIndex(kKeys);
 
 } // namespace
 
@@ -270,15 +199,8 @@ std::span<const KeySpec> KeyTable() {
 }
 
 const KeySpec *FindKey(std::string_view name) {
-    // Text of another length than any key's cannot name one and is not hashed.
-    if (name.size() < ShortestKeyName() || name.size() > LongestKeyName()) {
-        return nullptr;
-    }
-    const std::uint8_t i = kKeyBucketTable[KeyBucket(name, kKeySeed)];
-    if (i == kNoKey || kKeys[i].name != name) {
-        return nullptr;
-    }
-    return &kKeys[i];
+    const std::size_t i = kKeyIndex.find(name);
+    return i == kKeyIndex.kNotFound ? nullptr : &kKeys[i];
 }
 
 LineResult ParseKeyLine(std::string_view line, KeyLine &out) {
