@@ -3,24 +3,24 @@
 #ifndef ORVANE_ENGINE_MESSAGE_BOX_H
 #define ORVANE_ENGINE_MESSAGE_BOX_H
 
+#include "qv_msgbox.h"
+
 #include <functional>
 
 class QWidget;
 
 namespace orvane::engine {
 
-// Style bits: buttons in the low four bits (0 OK, else Yes and No), icon in
-// bits 4 to 7.
-inline constexpr int kStyleOk = 0x00;
-inline constexpr int kStyleYesNo = 0x04;
-inline constexpr int kIconStop = 0x10;
-inline constexpr int kIconWarning = 0x30;
-inline constexpr int kIconInformation = 0x40;
-// Results.
-inline constexpr int kResultOk = 1;
-inline constexpr int kResultCancel = 2;
-inline constexpr int kResultYes = 6;
-inline constexpr int kResultNo = 7;
+// The box's own style bits and results, under the names the frame uses.
+inline constexpr int kStyleOk = CQvMsgBox::kStyleOk;
+inline constexpr int kStyleYesNo = CQvMsgBox::kStyleYesNo;
+inline constexpr int kIconStop = CQvMsgBox::kStyleIconStop;
+inline constexpr int kIconWarning = CQvMsgBox::kStyleIconWarning;
+inline constexpr int kIconInformation = CQvMsgBox::kStyleIconInformation;
+inline constexpr int kResultOk = CQvMsgBox::kIdOk;
+inline constexpr int kResultCancel = CQvMsgBox::kIdCancel;
+inline constexpr int kResultYes = CQvMsgBox::kIdYes;
+inline constexpr int kResultNo = CQvMsgBox::kIdNo;
 
 // Shows the message (caption and text are string ids of the current pack)
 // and returns the button the user chose.
