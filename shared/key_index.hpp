@@ -69,16 +69,23 @@ private:
         return (h ^ (h >> 16)) % kBuckets;
     }
 
+    // Stops at the first collision: compilers limit the steps of a constant
+    // evaluation, and most seeds fail early.
+    consteval bool isPerfect(std::uint32_t seed) const {
+        std::array<bool, kBuckets> used{};
+        for (const std::string_view name : names_) {
+            const std::size_t b = bucket(name, seed);
+            if (used[b]) {
+                return false;
+            }
+            used[b] = true;
+        }
+        return true;
+    }
+
     consteval std::uint32_t findSeed() const {
         for (std::uint32_t seed = 0; seed < 4096; ++seed) {
-            std::array<bool, kBuckets> used{};
-            bool perfect = true;
-            for (const std::string_view name : names_) {
-                const std::size_t b = bucket(name, seed);
-                perfect = perfect && !used[b];
-                used[b] = true;
-            }
-            if (perfect) {
+            if (isPerfect(seed)) {
                 return seed;
             }
         }
