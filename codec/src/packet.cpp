@@ -149,14 +149,9 @@ int open(unsigned char *buffer, int length, bool wantReply) {
     return 1;
 }
 
-struct RequestFields {
-    uint8_t type = 0;
-    uint8_t subType = 0;
-    uint16_t serial = 0;
-};
-
-// Reads the fields an answer echoes from a request's header (decoded or not).
-int requestFields(const unsigned char *request, RequestFields &out) {
+// The header of an answer to a request (decoded or not): the request's type,
+// sub-type and serial with the answer's flags.
+int answerHeader(const unsigned char *request, uint16_t flags, Header &out) {
     ByteReader in({request, kHeaderSize});
     Header h;
     if (!readHeader(in, h)) {
@@ -172,7 +167,11 @@ int requestFields(const unsigned char *request, RequestFields &out) {
     if ((h.flags & kFlagReply) != 0) {
         return fail(VKCP2_ERR_DIRECTION);
     }
-    out = {h.type, h.subType, h.serial};
+    out = Header{};
+    out.type = h.type;
+    out.subType = h.subType;
+    out.serial = h.serial;
+    out.flags = flags;
     return 1;
 }
 
@@ -244,15 +243,10 @@ VKCP2_API int enVkcpReplyPacket(unsigned char *buffer, const unsigned char *requ
     if (static_cast<std::size_t>(payloadLength) > kMaxPayload) {
         return fail(VKCP2_ERR_OVERSIZE);
     }
-    RequestFields r;
-    if (requestFields(request, r) == 0) {
+    Header h;
+    if (answerHeader(request, kFlagReply, h) == 0) {
         return 0;
     }
-    Header h;
-    h.type = r.type;
-    h.subType = r.subType;
-    h.serial = r.serial;
-    h.flags = kFlagReply;
     return seal(buffer, h, {payload, static_cast<std::size_t>(payloadLength)}, outLength);
 }
 
@@ -261,15 +255,10 @@ VKCP2_API int enVkcpRefusePacket(unsigned char *buffer, const unsigned char *req
     if (buffer == nullptr || request == nullptr || outLength == nullptr) {
         return fail(VKCP2_ERR_NULL_ARG);
     }
-    RequestFields r;
-    if (requestFields(request, r) == 0) {
+    Header h;
+    if (answerHeader(request, kFlagReply | kFlagRefusal, h) == 0) {
         return 0;
     }
-    Header h;
-    h.type = r.type;
-    h.subType = r.subType;
-    h.serial = r.serial;
-    h.flags = kFlagReply | kFlagRefusal;
     ByteWriter out({buffer, kPacketSize});
     if (!writeHeader(out, h)) {
         return fail(VKCP2_ERR_OVERSIZE);
