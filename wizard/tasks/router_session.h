@@ -107,6 +107,11 @@ public:
     // the plug-in, stops the heartbeat.
     void closeRouterSession();
 
+    // The wizard is ending: from now on tasks stop at their next step and
+    // their notifications return undelivered. Idempotent, any thread.
+    void beginClosing() { closing_.store(true); }
+    bool closing() const { return closing_.load(); }
+
     // Runs work on a worker thread that the context joins before it goes
     // away (or in joinWorkers), so no task outlives the objects it uses.
     void startWorker(std::function<void()> work);
@@ -121,6 +126,7 @@ private:
     AdapterState adapters_;
     // Written by the heartbeat thread and by closeRouterSession on others.
     std::atomic<int32_t> heartbeatRunning_{0};
+    std::atomic<bool> closing_{false};
     Event heartbeatStop_{false};
     std::mutex workersMutex_;
     std::vector<std::thread> workers_;
