@@ -321,4 +321,253 @@ Verdict CheckNumberField(std::u16string_view text, int lowest, int highest, int 
     return std::nullopt;
 }
 
+Verdict CheckEncapsulation(int32_t index) {
+    constexpr uint32_t kLastEncapsulation = 5;
+    // Taken as unsigned, so "no selection" (-1) is refused with the rest.
+    if (static_cast<uint32_t>(index) > kLastEncapsulation) {
+        return MsgBadEncapsulation;
+    }
+    return std::nullopt;
+}
+
+Verdict CheckServiceName(std::u16string_view name, int charClass) {
+    if (name.empty()) {
+        return MsgServiceNameBlank;
+    }
+    if (!IsInCharClass(name, charClass)) {
+        return MsgServiceNameCharacters;
+    }
+    return std::nullopt;
+}
+
+std::optional<uint32_t> DottedValue(const std::string &text) {
+    const auto octets = parseDotted(text.c_str());
+    if (!octets) {
+        return std::nullopt;
+    }
+    return toValue(*octets);
+}
+
+namespace {
+
+template <typename Field>
+FormVerdict<Field> warn(int message, Field focus) {
+    return FormIssue<Field>{IssueKind::Warning, message, focus};
+}
+
+template <typename Field>
+FormVerdict<Field> ask(int message, Field focus) {
+    return FormIssue<Field>{IssueKind::Question, message, focus};
+}
+
+bool isHost(const std::string &text) {
+    return IsValidHostAddress(text.c_str());
+}
+
+uint32_t valueOf(const std::string &text) {
+    return DottedValue(text).value_or(0);
+}
+
+// An optional field counts as left out only when it is empty or all zero; any
+// other text, even one that is no address at all, is checked and refused.
+bool isBlankAddress(const std::string &text) {
+    if (text.empty()) {
+        return true;
+    }
+    const auto value = DottedValue(text);
+    return value && *value == 0;
+}
+
+bool longerThan(std::u16string_view text, int longest) {
+    return text.size() > static_cast<size_t>(longest < 0 ? 0 : longest);
+}
+
+} // namespace
+
+FormVerdict<AddressField> CheckStaticWanForm(const AddressFormText &form, const LanGuard &lan) {
+    using F = AddressField;
+    if (!isHost(form.address)) {
+        return warn(MsgBadIpAddress, F::Address);
+    }
+    if (!IsValidSubnetMask(form.mask.c_str())) {
+        return warn(MsgBadSubnetMask, F::Mask);
+    }
+    if (!isHost(form.gateway)) {
+        return warn(MsgBadGateway, F::Gateway);
+    }
+    if (!isHost(form.primaryDns)) {
+        return warn(MsgBadDns, F::PrimaryDns);
+    }
+    const uint32_t address = valueOf(form.address);
+    const uint32_t mask = valueOf(form.mask);
+    // This page reports a bad host part against the mask, on the address.
+    if (IsBadHostPart(address, mask)) {
+        return warn(MsgBadSubnetMask, F::Address);
+    }
+    if (lan.enabled && IsLanWanOverlap(address, mask, lan.address, lan.mask)) {
+        return warn(MsgLanWanOverlap, F::Address);
+    }
+    if (!isBlankAddress(form.gateway) &&
+        (!isHost(form.gateway) || !IsInSameSubnet(address, mask, valueOf(form.gateway)))) {
+        return warn(MsgBadGateway, F::Gateway);
+    }
+    if (!isBlankAddress(form.primaryDns) && !isHost(form.primaryDns)) {
+        return warn(MsgBadDns, F::PrimaryDns);
+    }
+    if (!isBlankAddress(form.secondaryDns) && !isHost(form.secondaryDns)) {
+        return warn(MsgBadDns, F::SecondaryDns);
+    }
+    return std::nullopt;
+}
+
+FormVerdict<AddressField> CheckDslIpForm(const AddressFormText &form, const DslIpChoices &choices,
+                                         const LanGuard &lan) {
+    using F = AddressField;
+    const uint32_t address = valueOf(form.address);
+    const uint32_t mask = valueOf(form.mask);
+    if (choices.manualAddress) {
+        if (!isHost(form.address)) {
+            return warn(MsgBadIpAddress, F::Address);
+        }
+        if (!IsValidSubnetMask(form.mask.c_str())) {
+            return warn(MsgBadSubnetMask, F::Mask);
+        }
+        if (IsBadHostPart(address, mask)) {
+            return warn(MsgBadIpAddress, F::Address);
+        }
+        if (lan.enabled && IsLanWanOverlap(address, mask, lan.address, lan.mask)) {
+            return warn(MsgLanWanOverlap, F::Address);
+        }
+    }
+    if (choices.manualGateway &&
+        (!isHost(form.gateway) || !IsInSameSubnet(address, mask, valueOf(form.gateway)))) {
+        return warn(MsgBadGateway, F::Gateway);
+    }
+    if (choices.manualDns) {
+        if (!isHost(form.primaryDns)) {
+            return warn(MsgBadDns, F::PrimaryDns);
+        }
+        if (!isBlankAddress(form.secondaryDns) && !isHost(form.secondaryDns)) {
+            return warn(MsgBadDns, F::SecondaryDns);
+        }
+    }
+    return std::nullopt;
+}
+
+FormVerdict<AddressField> CheckAdapterStaticForm(const std::string &address,
+                                                 const std::string &mask,
+                                                 const std::string &gateway) {
+    using F = AddressField;
+    if (!isHost(address)) {
+        return warn(MsgBadIpAddress, F::Address);
+    }
+    if (!IsValidSubnetMask(mask.c_str())) {
+        return warn(MsgBadSubnetMask, F::Mask);
+    }
+    if (IsBadHostPart(valueOf(address), valueOf(mask))) {
+        return warn(MsgBadIpAddress, F::Address);
+    }
+    const auto gatewayValue = DottedValue(gateway);
+    if (!gatewayValue || !IsInSameSubnet(valueOf(address), valueOf(mask), *gatewayValue)) {
+        return warn(MsgBadGateway, F::Gateway);
+    }
+    return std::nullopt;
+}
+
+FormVerdict<PppoeField> CheckPppoeForm(std::u16string_view userName, std::u16string_view password,
+                                       std::u16string_view confirmation,
+                                       const FieldLimits &limits) {
+    using F = PppoeField;
+    if (userName.empty()) {
+        return warn(MsgBlankUserName, F::UserName);
+    }
+    if (password.empty() || confirmation.empty()) {
+        return warn(MsgBlankPassword, password.empty() ? F::Password : F::Confirmation);
+    }
+    if (password != confirmation) {
+        return warn(MsgPasswordsDiffer, F::Confirmation);
+    }
+    if (longerThan(userName, limits.pppUserLongest)) {
+        return warn(MsgUserNameTooLong, F::UserName);
+    }
+    if (longerThan(password, limits.pppPasswordLongest)) {
+        return warn(MsgPasswordTooLong, F::Password);
+    }
+    return std::nullopt;
+}
+
+int DslPppCharClass(bool dslStyleB) {
+    return dslStyleB ? CharClassPrintable : CharClassFull;
+}
+
+FormVerdict<DslPppField> CheckDslPppForm(const DslPppForm &form, int charClass,
+                                         const FieldLimits &limits, const LanGuard &lan) {
+    using F = DslPppField;
+    if (form.dialOnDemandTicked) {
+        if (CheckNumberField(form.idleTimeout, limits.idleLowest, limits.idleHighest,
+                             MsgIdleTimeoutRange)) {
+            return warn(MsgIdleTimeoutRange, F::IdleTimeout);
+        }
+    }
+    if (form.serviceNameTicked) {
+        if (const Verdict v = CheckServiceName(form.serviceName, charClass)) {
+            return warn(*v, F::ServiceName);
+        }
+    }
+    if (form.staticIpTicked) {
+        if (!isHost(form.staticAddress)) {
+            return warn(MsgBadIpAddress, F::StaticAddress);
+        }
+        // The page has no mask field: its address is taken as a /24.
+        constexpr uint32_t kAssumedMask = 0xFFFFFF00u;
+        if (lan.enabled &&
+            IsLanWanOverlap(valueOf(form.staticAddress), kAssumedMask, lan.address, lan.mask)) {
+            return warn(MsgLanWanOverlap, F::StaticAddress);
+        }
+    }
+    const bool noUser = form.userName.empty();
+    const bool noPassword = form.password.empty();
+    if (noUser && noPassword) {
+        return ask(MsgBlankUserAndPassword, F::UserName);
+    }
+    if (!noUser) {
+        if (longerThan(form.userName, limits.pppUserLongest)) {
+            return warn(MsgUserNameTooLong, F::UserName);
+        }
+        if (!IsInCharClass(form.userName, charClass)) {
+            return warn(MsgPppCharacters, F::UserName);
+        }
+    }
+    if (!noPassword) {
+        if (longerThan(form.password, limits.pppPasswordLongest)) {
+            return warn(MsgPasswordTooLong, F::Password);
+        }
+        if (!IsInCharClass(form.password, charClass)) {
+            return warn(MsgPppCharacters, F::Password);
+        }
+    }
+    if (noPassword) {
+        return ask(MsgBlankPassword, F::Password);
+    }
+    if (noUser) {
+        return ask(MsgBlankUserName, F::UserName);
+    }
+    return std::nullopt;
+}
+
+FormVerdict<PvcField> CheckPvcForm(std::u16string_view vpi, std::u16string_view vci,
+                                   int32_t encapsulationIndex, const FieldLimits &limits) {
+    using F = PvcField;
+    if (const Verdict v = CheckNumberField(vpi, limits.vpiLowest, limits.vpiHighest, MsgVpiRange)) {
+        return warn(*v, F::Vpi);
+    }
+    if (const Verdict v = CheckNumberField(vci, limits.vciLowest, limits.vciHighest, MsgVciRange)) {
+        return warn(*v, F::Vci);
+    }
+    if (const Verdict v = CheckEncapsulation(encapsulationIndex)) {
+        return warn(*v, F::Encapsulation);
+    }
+    return std::nullopt;
+}
+
 } // namespace orvane::settings

@@ -100,5 +100,106 @@ Verdict CheckWepKey(std::u16string_view key, bool dslStyleB, int allowShift);
 Verdict CheckWpaKey(std::u16string_view key, bool dslStyleB);
 Verdict CheckMacField(std::u16string_view mac);
 Verdict CheckNumberField(std::u16string_view text, int lowest, int highest, int message);
+// Encapsulation list index: none selected (negative) or above 5 fails.
+Verdict CheckEncapsulation(int32_t index);
+// A ticked service name box: not blank, then the page's character class.
+Verdict CheckServiceName(std::u16string_view name, int charClass);
+
+// The value of a dotted text in host order, or nothing when it is not four
+// octets of 0..255.
+std::optional<uint32_t> DottedValue(const std::string &text);
+
+// ---- Forms: each page's checks in the page's order ----
+//
+// A form check either lets the page move on (nothing) or stops it at the first
+// failing rule. A warning keeps the page with the focus on the field. A
+// question is the last check of its form: Yes accepts the form as it is (every
+// other rule has passed), No keeps the page with the focus on the field.
+enum class IssueKind { Warning, Question };
+
+template <typename Field>
+struct FormIssue {
+    IssueKind kind = IssueKind::Warning;
+    int message = 0;
+    Field focus{};
+    bool operator==(const FormIssue &) const = default;
+};
+
+template <typename Field>
+using FormVerdict = std::optional<FormIssue<Field>>;
+
+// The address fields of the static WAN page, the DSL address page and the
+// adapter page's static form.
+enum class AddressField { Address, Mask, Gateway, PrimaryDns, SecondaryDns };
+
+// The fields' dotted texts; a blank field reads "0.0.0.0" (or empty).
+struct AddressFormText {
+    std::string address;
+    std::string mask;
+    std::string gateway;
+    std::string primaryDns;
+    std::string secondaryDns;
+};
+
+// The router's LAN subnet (host order). A WAN address is kept out of it only
+// when the settings key EnableNtw is 1.
+struct LanGuard {
+    bool enabled = false;
+    uint32_t address = 0;
+    uint32_t mask = 0;
+};
+
+// The static WAN page: address, mask, gateway and primary DNS as texts first,
+// then host part, LAN overlap, gateway subnet, and the secondary DNS unless blank.
+FormVerdict<AddressField> CheckStaticWanForm(const AddressFormText &form, const LanGuard &lan);
+
+// The DSL address page checks only what the user enters by hand.
+struct DslIpChoices {
+    bool manualAddress = true;
+    bool manualGateway = true;
+    bool manualDns = true;
+};
+FormVerdict<AddressField> CheckDslIpForm(const AddressFormText &form, const DslIpChoices &choices,
+                                         const LanGuard &lan);
+
+// The adapter page's static form: address, mask, host part, then the gateway
+// only against the subnet (the gateway itself is not judged as a host address).
+FormVerdict<AddressField> CheckAdapterStaticForm(const std::string &address,
+                                                 const std::string &mask,
+                                                 const std::string &gateway);
+
+enum class PppoeField { UserName, Password, Confirmation };
+
+// The PPPoE page: no blank value is accepted and no character class applies.
+FormVerdict<PppoeField> CheckPppoeForm(std::u16string_view userName, std::u16string_view password,
+                                       std::u16string_view confirmation, const FieldLimits &limits);
+
+enum class DslPppField { IdleTimeout, ServiceName, StaticAddress, UserName, Password };
+
+struct DslPppForm {
+    std::u16string userName;
+    std::u16string password;
+    std::u16string serviceName;
+    std::u16string idleTimeout;
+    std::string staticAddress; // dotted
+    bool serviceNameTicked = false;
+    bool staticIpTicked = false;
+    bool dialOnDemandTicked = false;
+};
+
+// The character class of the DSL PPP pages' names and password: the style B
+// page is stricter (no space, no double quote) than the style A page.
+int DslPppCharClass(bool dslStyleB);
+
+// The DSL PPP pages: idle timeout, service name, static address, then the
+// credentials; a blank user name or password is a question, not a refusal.
+FormVerdict<DslPppField> CheckDslPppForm(const DslPppForm &form, int charClass,
+                                         const FieldLimits &limits, const LanGuard &lan);
+
+enum class PvcField { Vpi, Vci, Encapsulation };
+
+// The DSL circuit page.
+FormVerdict<PvcField> CheckPvcForm(std::u16string_view vpi, std::u16string_view vci,
+                                   int32_t encapsulationIndex, const FieldLimits &limits);
 
 } // namespace orvane::settings
