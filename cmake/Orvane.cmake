@@ -49,6 +49,14 @@ function(orvane_shared_library name)
     orvane_warnings(${name})
 endfunction()
 
+# Code that ends up in a plug-in. GCC marks the static locals of inline
+# functions (the standard library's digit tables among them) STB_GNU_UNIQUE,
+# and the loader never unmaps a module that has such a symbol: dlclose would
+# keep the plug-in, with all its state, mapped for the life of the process.
+function(orvane_plugin_code target)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endfunction()
+
 # A protocol plug-in: loaded by path from dist/Lib, no "lib" prefix, no soname games.
 function(orvane_plugin name)
     add_library(${name} MODULE ${ARGN})
@@ -60,6 +68,7 @@ function(orvane_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${ORVANE_DIST_DIR}/Lib
         BUILD_RPATH "$ORIGIN/.."
         INSTALL_RPATH "$ORIGIN/..")
+    orvane_plugin_code(${name})
     install(TARGETS ${name} LIBRARY DESTINATION Lib)
     if(NOT (ORVANE_SANITIZE OR ORVANE_FUZZ) OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         target_link_options(${name} PRIVATE -Wl,--no-undefined)

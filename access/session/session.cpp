@@ -6,13 +6,14 @@
 #include "vkcp2.h"
 #include "zrai_api.h"
 
+#include "exchange_rule.hpp"
+
 #include <arpa/inet.h>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint32_t kBroadcastAddr = 0xFFFFFFFFu;
-constexpr int kExchangeAttempts = 4;
 constexpr std::uint32_t kProductIdSize = 4;
 
 NetWorkStatus gSession{0, 0, 0, 0, 0, -1};
@@ -31,37 +32,34 @@ std::uint32_t ReadBigEndian32(const unsigned char *bytes) {
            (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
 }
 
-// One request, one reply, as the plug-in exchanges them but without its lock:
-// discovery runs before any plug-in is loaded. A reply with a foreign serial
-// is another request's answer; the fourth attempt takes whatever came.
+// One request, one reply, by the plug-ins' own attempt rule but without a
+// lock: discovery runs before any plug-in is loaded.
 bool Exchange(const unsigned char *request, int requestLength, unsigned char *reply,
               int *replyLength, int timeoutMs) {
-    int received = 0;
-    for (int attempt = 1; attempt <= kExchangeAttempts; ++attempt) {
-        const int sent =
-            SendPacket(gSession.socket, gSession.routerAddr,
-                       static_cast<std::uint16_t>(gSession.routerPort), request, requestLength);
-        if (sent < 0) {
-            return false;
-        }
-        if (sent == 0) {
-            received = 0;
-            continue;
-        }
-        std::memset(reply, 0, VKCP2_PACKET_SIZE);
-        *replyLength = 0;
-        received = RecvPacket(gSession.socket, timeoutMs, reply, replyLength);
-        if (received < 0) {
-            return false;
-        }
-        if (received == 0) {
-            continue;
-        }
-        if (SerialOf(reply) == SerialOf(request)) {
-            break;
-        }
+    return orvane::exchangeAttempts(
+        [&] {
+            return SendPacket(gSession.socket, gSession.routerAddr,
+                              static_cast<std::uint16_t>(gSession.routerPort), request,
+                              requestLength);
+        },
+        [&] {
+            std::memset(reply, 0, VKCP2_PACKET_SIZE);
+            *replyLength = 0;
+            return RecvPacket(gSession.socket, timeoutMs, reply, replyLength);
+        },
+        [&] { return SerialOf(reply) == SerialOf(request); });
+}
+
+// A loaded plug-in works on its own copy of the session; every change of the
+// session goes to it at once, so it never sends through a socket that is
+// closed (whose number may already be another socket's) or to a router
+// address that is no longer the session's.
+void HandSessionToPlugin() {
+    if (auto setStatus = reinterpret_cast<zrai::SetNetWorkStatusFn>(
+            zrai::CurrentPluginExport("VkcpSetNetWorkStatus"))) {
+        setStatus(gSession.initialised, gSession.routerPort, gSession.routerAddr,
+                  gSession.localPort, gSession.localAddr, gSession.socket);
     }
-    return received > 0;
 }
 
 } // namespace
@@ -91,6 +89,7 @@ ZRAI_API std::int32_t NetWorkInit(std::uint32_t localAddr, std::uint16_t localPo
     }
     gSession.socket = sock;
     gSession.initialised = 1;
+    HandSessionToPlugin();
     return 1;
 }
 
@@ -100,13 +99,8 @@ ZRAI_API std::int32_t NetWorkClean(void) {
     }
     CloseSocket(gSession.socket);
     ClearSession();
-    // The plug-in refuses a session without a socket, but it must stop using
-    // the old one: the number may be handed out again.
-    if (auto setStatus = reinterpret_cast<zrai::SetNetWorkStatusFn>(
-            zrai::CurrentPluginExport("VkcpSetNetWorkStatus"))) {
-        setStatus(gSession.initialised, gSession.routerPort, gSession.routerAddr,
-                  gSession.localPort, gSession.localAddr, gSession.socket);
-    }
+    // The plug-in refuses a session without a socket, and drops the one it held.
+    HandSessionToPlugin();
     UnloadSockModule();
     return 1;
 }
@@ -144,8 +138,9 @@ ZRAI_API std::int32_t GetRouterID(std::uint32_t *outProductId, std::int32_t time
     }
     *outProductId = ReadBigEndian32(reply + VKCP2_HEADER_SIZE);
     std::uint32_t routerAddr = 0;
-    if (GetRouterIp(&routerAddr) != 0) {
+    if (GetRouterIp(&routerAddr) != 0 && routerAddr != gSession.routerAddr) {
         gSession.routerAddr = routerAddr;
+        HandSessionToPlugin();
     }
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "exchange_rule.hpp"
+
 namespace orvane::wlsg {
 namespace {
 
@@ -19,33 +21,19 @@ bool exchange(PacketIo &io, const Session &session, std::mutex &lock, const unsi
         return false;
     }
     std::lock_guard guard(lock);
-    int lastReceive = 0;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        int sent = io.send(session.socket, session.routerAddr,
+    return exchangeAttempts(
+        [&] {
+            return io.send(session.socket, session.routerAddr,
                            static_cast<std::uint16_t>(session.routerPort), request, requestLength);
-        if (sent < 0) {
-            return false;
-        }
-        if (sent == 0) {
-            continue;
-        }
-        std::memset(reply, 0, kPacketSize);
-        int length = 0;
-        lastReceive = io.receive(session.socket, timeoutMs, reply, &length);
-        if (lastReceive < 0) {
-            return false;
-        }
-        if (lastReceive == 0) {
-            continue;
-        }
-        replyLength = length < 0 ? 0 : (length > kPacketSize ? kPacketSize : length);
-        // A reply to an earlier request is skipped, unless the last attempt is
-        // all that is left: then it is taken as the answer.
-        if (sameSerial(request, reply)) {
-            break;
-        }
-    }
-    return lastReceive > 0;
+        },
+        [&] {
+            std::memset(reply, 0, kPacketSize);
+            int length = 0;
+            const int received = io.receive(session.socket, timeoutMs, reply, &length);
+            replyLength = length < 0 ? 0 : (length > kPacketSize ? kPacketSize : length);
+            return received;
+        },
+        [&] { return sameSerial(request, reply); });
 }
 
 std::string_view replyPayload(const unsigned char *reply, int replyLength) {

@@ -21,11 +21,9 @@ struct Session {
     std::int32_t socket = -1;
 };
 
-inline constexpr int kAttempts = 4;
-
-// Sends `request` and waits for its reply under `lock`, up to kAttempts
-// times. Returns true when the last receive delivered a packet; `reply` then
-// holds it (kPacketSize bytes of room) and replyLength its size.
+// Sends `request` and waits for its reply under `lock`, by the attempt rule
+// of exchange_rule.hpp. Returns true when that rule found the answer; `reply`
+// then holds it (kPacketSize bytes of room) and replyLength its size.
 bool exchange(PacketIo &io, const Session &session, std::mutex &lock, const unsigned char *request,
               int requestLength, unsigned char *reply, int &replyLength, int timeoutMs);
 

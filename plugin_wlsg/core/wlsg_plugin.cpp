@@ -48,10 +48,14 @@ int Plugin::initModule() {
 }
 
 int Plugin::setNetWorkStatus(const Session &session) {
+    std::lock_guard guard(sessionLock_);
+    // A session without a socket is refused, but the one held goes all the
+    // same: its socket is closed, and the number it had may already belong
+    // to another socket of the process.
     if (session.socket == -1) {
+        session_ = Session{};
         return 0;
     }
-    std::lock_guard guard(sessionLock_);
     session_ = session;
     return 1;
 }

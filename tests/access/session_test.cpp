@@ -187,5 +187,18 @@ TEST_F(Session, CleanTellsThePluginTheSessionIsGone) {
     EXPECT_EQ(calls->lastStatus.routerAddr, 0u);
 }
 
+TEST_F(Session, NewSessionReachesThePluginStillLoaded) {
+    LoadFamily3();
+    FakePluginCalls *calls = Calls(kFamily3);
+    ASSERT_EQ(NetWorkClean(), 1);
+    ASSERT_EQ(calls->lastStatus.socket, -1);
+    ASSERT_EQ(NetWorkInit(Loopback(), htons(61001)), 1);
+    EXPECT_EQ(calls->lastStatus.socket, GetSocket());
+    EXPECT_EQ(calls->lastStatus.initialised, 1);
+    EXPECT_EQ(calls->lastStatus.localPort, htons(61001));
+    EXPECT_EQ(calls->lastStatus.routerAddr, 0xFFFFFFFFu);
+    EXPECT_EQ(calls->initModule, 1) << "the same loaded module, not a new load";
+}
+
 } // namespace
 } // namespace zrai_test

@@ -1,7 +1,10 @@
 #include "router_fixture.h"
 
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace integration {
 namespace {
@@ -293,6 +296,43 @@ TEST_F(Stack, RefusedKeyThenTheRightLogin) {
     ASSERT_TRUE(UseLogin("pakorvintelum"));
     EXPECT_EQ(GetLanStatus(&lan, kReplyMs), 0);
     EXPECT_EQ(GetQvLastError(), VKCP2_ERR_REFUSED);
+}
+
+TEST_F(Stack, ClosedSessionIsNeverUsedThroughAReusedSocketNumber) {
+    StartRouter();
+    OpenSession();
+    const int closed = GetSocket();
+    ASSERT_EQ(NetWorkClean(), 1);
+    // The next socket of the process gets the lowest free number: the one
+    // just closed. Replies to it would reach this unrelated socket.
+    const int unrelated = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(unrelated, closed);
+    LanStatus lan{};
+    EXPECT_EQ(HeartBeat(kReplyMs), 0);
+    EXPECT_EQ(RouterSave(kReplyMs), 0);
+    EXPECT_EQ(GetLanStatus(&lan, kReplyMs), 0);
+    close(unrelated);
+
+    // A new session reaches the plug-in that stayed loaded.
+    ASSERT_EQ(NetWorkInit(Ip("127.0.0.1"), htons(VKCP2_LOCAL_PORT)), 1);
+    EXPECT_EQ(GetLanStatus(&lan, kReplyMs), 1);
+    EXPECT_EQ(lan.lanIp, Ip("127.0.0.1"));
+}
+
+TEST_F(Stack, UnloadedPluginLeavesNothingMapped) {
+    StartRouter();
+    OpenSession();
+    const std::string path = pNetDllInfo[0].path;
+    ASSERT_EQ(UnloadLibrary(), 1);
+    void *still = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "the module stayed mapped, with its state";
+    if (still != nullptr) {
+        dlclose(still);
+    }
+    // Loaded afresh, it starts without the old session and takes the current one.
+    ASSERT_EQ(LoadLibraryByCommID(3), 1);
+    LanStatus lan{};
+    EXPECT_EQ(GetLanStatus(&lan, kReplyMs), 1);
 }
 
 TEST_F(Stack, WanConnectBringsTheLogicalLinkUp) {

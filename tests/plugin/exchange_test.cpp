@@ -130,6 +130,13 @@ const ExchangeCase kExchangeCases[] = {
      4,
      4,
      0},
+    {"ForeignThenNotSentFails",
+     {1, 1, 1, 0},
+     {timeout(), timeout(), reply("wan_typ 1 1", SerialIs::Foreign)},
+     0,
+     4,
+     3,
+     -1},
     {"ForeignThenLostFails",
      {},
      {reply("wan_typ 1 1", SerialIs::Foreign), timeout(), timeout(), timeout()},
@@ -183,10 +190,21 @@ TEST(PluginSession, WithoutASocketEveryExchangeFailsAtTheFirstSend) {
     EXPECT_EQ(peer.sendSockets, (std::vector<int>{-1, -1, -1}));
 }
 
-TEST_F(PluginTest, RefusedSessionKeepsTheOneHeld) {
+TEST_F(PluginTest, RefusedSessionDropsTheOneHeld) {
+    // The closed socket's number may be handed to another socket at once;
+    // nothing may go out through it any more.
     Session cleared;
     EXPECT_EQ(plugin.setNetWorkStatus(cleared), 0);
-    peer.steps = {reply("")};
+    peer.steps = {reply(""), reply("")};
+    std::int32_t value = -1;
+    EXPECT_EQ(plugin.save(kTimeout), 0);
+    EXPECT_EQ(plugin.heartBeat(), 0);
+    EXPECT_EQ(plugin.getWanStatus(1, &value, kTimeout), 0);
+    EXPECT_EQ(peer.receives, 0);
+    EXPECT_EQ(peer.sendSockets, (std::vector<int>{-1, -1, -1}));
+
+    // A new session is taken as before.
+    ASSERT_EQ(plugin.setNetWorkStatus(openSession()), 1);
     EXPECT_EQ(plugin.save(kTimeout), 1);
     EXPECT_EQ(peer.sendSockets.back(), kSocket);
 }
