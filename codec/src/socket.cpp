@@ -108,9 +108,11 @@ VKCP2_API int CreateUdp(uint32_t localAddr, uint16_t localPort) {
         setLastError(VKCP2_ERR_SOCKET);
         return -1;
     }
+    // No address reuse: with it, any local process that binds the same
+    // address, port and device with reuse set would share the port and could
+    // be handed the router's replies in our place.
     const int on = 1;
-    if (::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
-        ::setsockopt(sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+    if (::setsockopt(sock, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
         setLastError(VKCP2_ERR_SOCKET);
         return closeQuietly(sock);
     }

@@ -100,6 +100,47 @@ TEST_F(Vkcp2Socket, CreateUdpBindsToTheDeviceThatOwnsTheAddress) {
     EXPECT_EQ(GetVkcpLastError(), VKCP2_ERR_SOCKET);
 }
 
+// A socket bound as the client's with address reuse, as another local
+// process could make one: it must not get a share of the client's port.
+int rivalSocket(uint32_t addr, uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, "lo", 2);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = addr;
+    at.sin_port = port;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(Vkcp2Socket, NoOtherSocketCanShareTheClientPort) {
+    const int sock = CreateUdp(htonl(INADDR_LOOPBACK), htons(VKCP2_LOCAL_PORT));
+    ASSERT_GE(sock, 0);
+    int reuse = -1;
+    socklen_t length = sizeof reuse;
+    ASSERT_EQ(getsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &reuse, &length), 0);
+    EXPECT_EQ(reuse, 0);
+    const int rival = rivalSocket(htonl(INADDR_LOOPBACK), htons(VKCP2_LOCAL_PORT));
+    EXPECT_EQ(rival, -1) << "a second socket on the port could take the replies";
+    if (rival >= 0) {
+        close(rival);
+    }
+    EXPECT_EQ(CloseSocket(sock), 1);
+
+    // A rival that came first keeps the client from starting rather than
+    // sharing the port with it.
+    const int first = rivalSocket(htonl(INADDR_LOOPBACK), htons(VKCP2_LOCAL_PORT));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(CreateUdp(htonl(INADDR_LOOPBACK), htons(VKCP2_LOCAL_PORT)), -1);
+    EXPECT_EQ(GetVkcpLastError(), VKCP2_ERR_SOCKET);
+    close(first);
+}
+
 // A scripted router in a namespace of its own behind a veth cable: it answers
 // the first discovery request it can open, then exits with 0.
 [[noreturn]] void die(int code) {
