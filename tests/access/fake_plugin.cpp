@@ -40,14 +40,22 @@ FAKE_API int GetDllInfo(NetDllInfo *entry) {
 #endif
 }
 
+// Variants that fail their start-up leave out an export or refuse.
+#ifndef FAKE_NO_INIT_MODULE
 FAKE_API int InitModule() {
     gCalls = FakePluginCalls{};
     gCalls.family = FAKE_FAMILY;
     gCalls.result = 1;
     ++gCalls.initModule;
+#ifdef FAKE_INIT_FAILS
+    return 0;
+#else
     return 1;
+#endif
 }
+#endif
 
+#ifndef FAKE_NO_SET_STATUS
 FAKE_API int VkcpSetNetWorkStatus(std::int32_t initialised, std::uint32_t routerPort,
                                   std::uint32_t routerAddr, std::uint32_t localPort,
                                   std::uint32_t localAddr, std::int32_t socket) {
@@ -56,6 +64,7 @@ FAKE_API int VkcpSetNetWorkStatus(std::int32_t initialised, std::uint32_t router
         NetWorkStatus{initialised, routerPort, routerAddr, localPort, localAddr, socket};
     return socket == -1 ? 0 : 1;
 }
+#endif
 
 FAKE_API int VkcpHeartBeat(std::int32_t) {
     return Record("VkcpHeartBeat", 0);
@@ -63,9 +72,11 @@ FAKE_API int VkcpHeartBeat(std::int32_t) {
 FAKE_API int VkcpReboot(std::int32_t) {
     return Record("VkcpReboot", 0);
 }
+#ifndef FAKE_NO_SAVE
 FAKE_API int VkcpSave(std::int32_t) {
     return Record("VkcpSave", 0);
 }
+#endif
 FAKE_API int VkcpSetConfigEnd(std::int32_t) {
     return Record("VkcpSetConfigEnd", 0);
 }

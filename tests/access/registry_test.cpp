@@ -1,5 +1,6 @@
 #include "zrai_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace zrai_test {
@@ -124,6 +125,64 @@ TEST_F(Registry, SearchWhileLoadedReleasesThePluginInUse) {
     EXPECT_EQ(IsLibraryLoaded(), 0);
     EXPECT_FALSE(IsMapped(kFamily3)) << "the handle was dropped with the module still mapped";
     EXPECT_EQ(LoadLibraryByCommID(3), 1);
+}
+
+// A plug-in whose start-up fails is released at once and stays recorded.
+TEST_F(Registry, PluginThatFailsItsStartUpIsReleased) {
+    const struct {
+        const char *name;
+        PluginFile plugin;
+    } cases[] = {
+        {"without InitModule", kNoInitModule},
+        {"InitModule returns 0", kInitFails},
+        {"without VkcpSetNetWorkStatus", kNoSetStatus},
+    };
+    ASSERT_EQ(NetWorkInit(Loopback(), htons(61000)), 1);
+    for (const auto &c : cases) {
+        fs::remove_all("Lib");
+        MakeLib({c.plugin});
+        ASSERT_EQ(SearchSupportedProID(), 1) << c.name;
+        EXPECT_EQ(LoadLibraryByCommID(3), 0) << c.name;
+        EXPECT_EQ(IsLibraryLoaded(), 0) << c.name;
+        EXPECT_FALSE(IsMapped(c.plugin)) << c.name;
+        EXPECT_EQ(pNetDllInfo[0].dllId, 3) << c.name << ": still recorded";
+        EXPECT_EQ(pNetDllInfo[0].loaded, 0) << c.name;
+        EXPECT_EQ(pNetDllInfo[0].module, nullptr) << c.name;
+        EXPECT_EQ(HeartBeat(50), 0) << c.name << ": nothing to forward to";
+    }
+}
+
+TEST_F(Registry, TableTakesFiftyPluginsAndIgnoresTheRest) {
+    fs::create_directory("Lib");
+    for (int i = 0; i <= NET_DLL_TABLE_SIZE; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.so", i);
+        fs::copy_file(kFamily4.built, fs::path("Lib") / name);
+    }
+    ASSERT_EQ(SearchSupportedProID(), 1);
+    for (int i = 0; i < NET_DLL_TABLE_SIZE; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.so", i);
+        EXPECT_EQ(pNetDllInfo[i].dllId, 4) << i;
+        EXPECT_STREQ(pNetDllInfo[i].fileName, name) << i;
+    }
+    ASSERT_EQ(NetWorkInit(Loopback(), htons(61000)), 1);
+    EXPECT_EQ(LoadLibraryByCommID(4), 1);
+    EXPECT_STREQ(pNetDllInfo[0].fileName, "p00.so");
+    EXPECT_EQ(pNetDllInfo[0].loaded, 1);
+}
+
+TEST_F(Registry, OperationThePluginLacksFailsAndTheOthersGoOn) {
+    MakeLib({kNoSave});
+    ASSERT_EQ(NetWorkInit(Loopback(), htons(61000)), 1);
+    ASSERT_EQ(SearchSupportedProID(), 1);
+    ASSERT_EQ(LoadLibraryByCommID(3), 1);
+    FakePluginCalls *calls = Calls(kNoSave);
+    ASSERT_NE(calls, nullptr);
+    EXPECT_EQ(RouterSave(50), 0);
+    EXPECT_EQ(calls->calls, 0);
+    EXPECT_EQ(RouterReboot(50), 1);
+    EXPECT_STREQ(calls->lastExport, "VkcpReboot");
 }
 
 TEST(ProductFamilies, MapsRangesAndSingleIdentifiers) {

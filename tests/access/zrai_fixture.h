@@ -28,6 +28,10 @@ inline const PluginFile kFamily3{FAKE_PLUGIN_F3, "fake_f3.so"};
 inline const PluginFile kFamily4{FAKE_PLUGIN_F4, "fake_f4.so"};
 inline const PluginFile kNoInfo{FAKE_PLUGIN_NOINFO, "no_info.so"};
 inline const PluginFile kDeclines{FAKE_PLUGIN_DECLINES, "declines.so"};
+inline const PluginFile kNoInitModule{FAKE_PLUGIN_NO_INIT, "no_init.so"};
+inline const PluginFile kInitFails{FAKE_PLUGIN_INIT_FAILS, "init_fails.so"};
+inline const PluginFile kNoSetStatus{FAKE_PLUGIN_NO_STATUS, "no_status.so"};
+inline const PluginFile kNoSave{FAKE_PLUGIN_NO_SAVE, "no_save.so"};
 
 inline std::uint32_t Loopback() {
     return htonl(INADDR_LOOPBACK);
