@@ -1,5 +1,6 @@
 #include "routersim_process.h"
 #include "settings_store.h"
+#include "vkcp2.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,41 @@ TEST(RouterSimState, WritesIgnoreWhatTheRouterDoesNotHold) {
     EXPECT_EQ(store.Get("wan_typ", 1), "0");
     EXPECT_EQ(store.Get("wlan_chnnl"), "11");
     EXPECT_EQ(store.Get("wan_ph_link", 1), "0") << "status is the router's, not the client's";
+}
+
+TEST(RouterSimState, ValueLongerThanASlotRefusesTheWholeWrite) {
+    routersim::SettingsStore store;
+    std::vector<std::string> rejected;
+    const std::string longest(routersim::kMaxValueLength, 'u');
+    ASSERT_EQ(store.ApplyWrite("wan_ppp_usr 1 " + longest, &rejected), 1);
+    EXPECT_EQ(store.Get("wan_ppp_usr", 1), longest);
+
+    // 4000 bytes in one slot would make the key's read reply too long to build.
+    for (std::size_t size : {routersim::kMaxValueLength + 1, std::size_t{4000}}) {
+        rejected.clear();
+        EXPECT_EQ(
+            store.ApplyWrite("wlan_chnnl 11\r\nwan_ppp_usr 2 " + std::string(size, 'x'), &rejected),
+            routersim::kWriteRefused)
+            << size;
+        ASSERT_EQ(rejected.size(), 1u) << size;
+        EXPECT_NE(rejected[0].find("wan_ppp_usr"), std::string::npos);
+        EXPECT_EQ(store.Get("wan_ppp_usr", 2), "") << size;
+        EXPECT_EQ(store.Get("wlan_chnnl"), "6") << size << ": nothing of the write applied";
+    }
+    // Every key still reads back within one packet.
+    for (const routersim::KeySpec &key : routersim::KeyTable()) {
+        EXPECT_LE(store.RenderKey(key).size(), std::size_t{VKCP2_MAX_PAYLOAD}) << key.name;
+    }
+
+    // A state file cannot bring such a value in either.
+    std::string state = store.Serialise();
+    const std::string line = "wan_ppp_usr 1 " + longest;
+    const std::size_t at = state.find(line);
+    ASSERT_NE(at, std::string::npos);
+    state.insert(at + line.size(), "x");
+    std::string error;
+    EXPECT_FALSE(routersim::SettingsStore::Parse(state, &error));
+    EXPECT_NE(error.find("wan_ppp_usr"), std::string::npos) << error;
 }
 
 } // namespace

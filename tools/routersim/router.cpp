@@ -266,6 +266,11 @@ std::string Router::Handle(unsigned char *datagram, int length, Clock::time_poin
     case VKCP2_TYPE_WRITE: {
         std::vector<std::string> rejected;
         const int applied = running_.ApplyWrite(payload, &rejected);
+        if (applied == kWriteRefused) {
+            // Unanswered, the write fails on the client's side; the protocol
+            // has no refusal but the one for a wrong key.
+            return "write refused, " + rejected.front() + " -> no reply";
+        }
         std::string log = "write " + std::to_string(applied) + " lines";
         for (const std::string &why : rejected) {
             log += ", ignored " + Quoted(why);

@@ -287,6 +287,18 @@ void SettingsStore::Set(const KeySpec &key, int index, std::string_view value) {
 }
 
 int SettingsStore::ApplyWrite(std::string_view payload, std::vector<std::string> *rejected) {
+    // A router keeps each value in a field of fixed size and turns the whole
+    // request down rather than store part of it or cut a value.
+    for (std::string_view line : SplitLines(payload)) {
+        KeyLine parsed;
+        if (ParseKeyLine(line, parsed) == LineResult::Ok && parsed.value.size() > kMaxValueLength) {
+            if (rejected != nullptr) {
+                rejected->push_back("value too long: " + std::string(parsed.key->name) + " (" +
+                                    std::to_string(parsed.value.size()) + " bytes)");
+            }
+            return kWriteRefused;
+        }
+    }
     int applied = 0;
     for (std::string_view line : SplitLines(payload)) {
         KeyLine parsed;
@@ -417,7 +429,7 @@ std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::st
             line.find(' ', parsed.key->name.size() + 1) == std::string_view::npos;
         std::string value;
         if (result != LineResult::Ok || parsed.key->status || indexMissing ||
-            !UnescapeValue(parsed.value, &value)) {
+            !UnescapeValue(parsed.value, &value) || value.size() > kMaxValueLength) {
             return fail("line " + std::to_string(lineNumber) +
                         " is not a setting: " + std::string(line));
         }

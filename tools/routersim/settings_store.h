@@ -3,6 +3,7 @@
 // keeps them in its state file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,6 +14,12 @@
 namespace routersim {
 
 enum class ValueKind { Number, Text };
+
+// The longest value a slot holds, in bytes: room for every text the client's
+// records carry (119 at most), and small enough that the reply to a read of
+// all eight slots of a key always fits one packet.
+inline constexpr std::size_t kMaxValueLength = 127;
+inline constexpr int kWriteRefused = -1;
 
 struct KeySpec {
     std::string_view name;
@@ -52,7 +59,9 @@ public:
     void Set(const KeySpec &key, int index, std::string_view value);
 
     // Applies the lines of a write request. Returns how many lines were
-    // applied; rejected lines are described in *rejected.
+    // applied; rejected lines are described in *rejected. A value longer than
+    // the router holds refuses the whole write: nothing is applied, the
+    // result is kWriteRefused and *rejected names the line.
     int ApplyWrite(std::string_view payload, std::vector<std::string> *rejected);
 
     // The reply lines for a read of one key: every slot of it.
