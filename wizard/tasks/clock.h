@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace orvane::tasks {
@@ -35,6 +36,9 @@ public:
     virtual void sleep(std::chrono::milliseconds duration) = 0;
     // True when the event was set before the time ran out.
     virtual bool waitFor(Event &event, std::chrono::milliseconds timeout) = 0;
+    // The per-reply time-out handed to the access library for a nominal one:
+    // a router that never answers costs tests as little as a pause does.
+    virtual int32_t replyTimeout(int32_t nominalMs) const { return nominalMs; }
 };
 
 // Real time, optionally divided: a divisor of 100 turns a 5 s pause into 50 ms.
@@ -43,6 +47,9 @@ public:
     explicit SystemClock(int divisor = 1) : divisor_(divisor < 1 ? 1 : divisor) {}
     void sleep(std::chrono::milliseconds duration) override;
     bool waitFor(Event &event, std::chrono::milliseconds timeout) override;
+    int32_t replyTimeout(int32_t nominalMs) const override {
+        return nominalMs / divisor_ > 0 ? nominalMs / divisor_ : 1;
+    }
 
 private:
     std::chrono::milliseconds scaled(std::chrono::milliseconds d) const { return d / divisor_; }

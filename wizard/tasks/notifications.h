@@ -29,6 +29,13 @@ inline constexpr int kNotifyLoginRefused = 9324;
 inline constexpr int kNotifySubmitLink = 9325;
 inline constexpr int kNotifySubmitInternet = 9326;
 
+// The end of a successful network check asks the frame to enable every
+// button with the focus on Next. The task cannot reach the frame, so it sends
+// this to the page (wParam 0, lParam kButtonStateAllEnabled), and the page
+// passes it on as the frame's button-state message, which has this number.
+inline constexpr int kNotifyAskButtonState = 5162;
+inline constexpr int kButtonStateAllEnabled = 11;
+
 class Notifier {
 public:
     virtual ~Notifier() = default;

@@ -1,10 +1,21 @@
 // The router session as the wizard's tasks see it: the process-wide router
-// data, the task gate, the heartbeat, and the routines that end a session.
+// data, the task gate, the heartbeat, the workers, and the routines that end
+// a session.
+//
+// Ending the wizard must never wait for a worker that is blocked in a
+// notification to a page (the page's thread is the one that ends the wizard).
+// So: beginClosing() makes every task stop at its next step and every later
+// notification return unsent; the heartbeat runs on a detached thread nobody
+// waits for; and only the clean-up task is waited for. A router call a task
+// has in flight is the one thing a close waits for (at most its time-outs),
+// since the plug-in must not be unloaded under it.
 #ifndef ORVANE_TASKS_ROUTER_SESSION_H
 #define ORVANE_TASKS_ROUTER_SESSION_H
 
 #include "clock.h"
 #include "notifications.h"
+#include "protocol_key.h"
+#include "router_api.h"
 #include "wireless_state.h"
 
 #include <atomic>
@@ -22,20 +33,9 @@
 namespace orvane::tasks {
 
 inline constexpr int32_t kEndConfigTimeoutMs = 8000;
-
-// The access library's exports the session routines use. Defaults are the
-// library's own; tests put a scripted router behind them.
-struct RouterApi {
-    int32_t (*isNetWorkInit)() = nullptr;
-    int32_t (*netWorkClean)() = nullptr;
-    int32_t (*isLibraryLoaded)() = nullptr;
-    int32_t (*unloadLibrary)() = nullptr;
-    int32_t (*setConfigEnd)(int32_t timeoutMs) = nullptr;
-    int32_t (*heartBeat)(int32_t timeoutMs) = nullptr;
-};
-
-// The access library's exports (all null when the program is built without it).
-RouterApi accessLibraryApi();
+inline constexpr int32_t kHeartbeatTimeoutMs = 1000;
+inline constexpr std::chrono::milliseconds kHeartbeatFirstWait{5000};
+inline constexpr std::chrono::milliseconds kHeartbeatPeriod{30000};
 
 // An event used as a lock: set means free. Only one clean-up at a time may
 // close the session.
@@ -66,6 +66,7 @@ struct AdapterState {
 // The router data of the wizard. The working copies are what the settings
 // pages edit; the read copies what the router reported.
 struct RouterData {
+    Credentials credentials;
     BasicInfo basicRead{};
     BasicInfo basicWork{};
     WlsBasicInfo wlsRead{};
@@ -76,6 +77,8 @@ struct RouterData {
     char cloneMac[256] = {};
     int32_t physicalLink = 0;
     int32_t logicalLink = 0;
+    // The identifier of the last discovery (-1 while one is under way), and
+    // the one saved by the search that found the router.
     uint32_t routerId = 0;
     uint32_t savedRouterId = 0;
 };
@@ -84,11 +87,14 @@ class RouterContext {
 public:
     explicit RouterContext(RouterApi api = accessLibraryApi(),
                            std::shared_ptr<Clock> clock = std::make_shared<SystemClock>());
+    // Begins closing and waits for the workers and the heartbeat: only for
+    // contexts of tests, which release whatever they block on first.
     ~RouterContext();
     RouterContext(const RouterContext &) = delete;
     RouterContext &operator=(const RouterContext &) = delete;
 
-    // The context of the program (the access library behind it).
+    // The context of the program (the access library behind it). Never
+    // destroyed, so a heartbeat still running as the process ends finds it.
     static RouterContext &process();
 
     RouterApi &api() { return api_; }
@@ -97,39 +103,92 @@ public:
     RouterData &data() { return data_; }
     AdapterState &adapters() { return adapters_; }
 
+    // The wizard is ending: every task stops at its next step, pauses end at
+    // once, notifications are no longer sent, no heartbeat starts. Idempotent,
+    // from any thread; there is no way back.
+    void beginClosing();
+    bool closing() const { return closing_.load(); }
+    Event &closingEvent() { return closingEvent_; }
+
+    // A task's pause through the clock: true when it ran its full length,
+    // false when the wizard began closing (it then ends at once).
+    bool pause(std::chrono::milliseconds duration);
+
+    // Sends a notification (and logs it) unless the wizard is closing or there
+    // is no page to send to. True when the task may go on: sent, and still not
+    // closing once the page had handled it.
+    bool send(Notifier *notifier, int message, intptr_t wParam, intptr_t lParam);
+    // Posts (and logs) a notification; posting never blocks, so it goes even
+    // while closing.
+    void post(Notifier *notifier, int message, intptr_t wParam, intptr_t lParam);
+
+    // A task's call of the access library, kept apart from a closing of the
+    // session. Never hold it across a notification or a pause.
+    template <typename Call>
+    auto call(Call &&c) {
+        std::lock_guard lock(sessionMutex_);
+        return c(api_);
+    }
+
     // Heartbeat switch: on resets the stop event and marks it running; off
-    // wakes the heartbeat and marks it stopped.
+    // wakes the heartbeat and marks it stopped. On does nothing once closing.
     void setHeartbeatRunning(bool on);
     bool heartbeatRunning() const { return heartbeatRunning_.load() != 0; }
     Event &heartbeatStop() { return heartbeatStop_; }
+    // SetHeartbeatRunning(on) and the heartbeat on a new, detached thread that
+    // owns its notifier. A heartbeat started earlier ends at its next step.
+    void startHeartbeat(std::shared_ptr<Notifier> notifier);
 
     // Ends the configuration and closes the session if one is open, unloads
-    // the plug-in, stops the heartbeat.
+    // the plug-in, stops the heartbeat. When the heartbeat is inside its call
+    // right now, the close and unload are left to it (it does them as soon as
+    // the call returns), so closing never waits for the heartbeat.
     void closeRouterSession();
+    // Waits until a close left to the heartbeat is done; false when the wizard
+    // began closing first. Opening a session needs the old one gone.
+    bool waitForSessionReleased();
 
-    // The wizard is ending: from now on tasks stop at their next step and
-    // their notifications return undelivered. Idempotent, any thread.
-    void beginClosing() { closing_.store(true); }
-    bool closing() const { return closing_.load(); }
-
-    // Runs work on a worker thread that the context joins before it goes
-    // away (or in joinWorkers), so no task outlives the objects it uses.
+    // Runs work on a worker thread. Finished workers are reaped as new ones
+    // start; joinWorkers waits for all of them (tests, and the program once
+    // its window is gone and no notification can block).
     void startWorker(std::function<void()> work);
-    // Waits for every worker started so far.
     void joinWorkers();
 
 private:
+    void runHeartbeat(uint64_t generation, const std::shared_ptr<Notifier> &notifier);
+    // With heartbeatMutex_ held.
+    void releaseSessionLocked();
+    void setHeartbeatRunningLocked(bool on);
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
     RouterApi api_;
     std::shared_ptr<Clock> clock_;
     RouterTaskGate gate_;
     RouterData data_;
     AdapterState adapters_;
-    // Written by the heartbeat thread and by closeRouterSession on others.
-    std::atomic<int32_t> heartbeatRunning_{0};
+
     std::atomic<bool> closing_{false};
+    Event closingEvent_{false};
+
+    // Serialises the tasks' router calls with closeRouterSession.
+    std::mutex sessionMutex_;
+
+    // The heartbeat's state. The running flag is read without the lock.
+    std::mutex heartbeatMutex_;
+    std::condition_variable heartbeatChanged_;
+    std::atomic<int32_t> heartbeatRunning_{0};
     Event heartbeatStop_{false};
+    uint64_t heartbeatGeneration_ = 0;
+    bool heartbeatInCall_ = false;
+    bool closeLeftToHeartbeat_ = false;
+    int heartbeatThreads_ = 0;
+
     std::mutex workersMutex_;
-    std::vector<std::thread> workers_;
+    std::vector<Worker> workers_;
 };
 
 // Switches the wireless adapters the welcome page switched off on again
@@ -137,11 +196,18 @@ private:
 void restoreWirelessAdapters(RouterContext &context);
 
 // Closes any session under the gate, then posts kNotifyCleanupDone (1, 0).
+// The post goes even while the wizard is closing: the frame waits for it.
 void CleanupTask(RouterContext &context, Notifier &notifier);
 
-// CleanupTask on a worker thread. The notifier must stay valid until the task
-// has posted; a shared one keeps itself alive.
-void startCleanupTask(RouterContext &context, std::shared_ptr<Notifier> notifier);
+// CleanupTask on a worker thread. The returned event is set once the task has
+// posted, so a frame can wait for the clean-up alone (never for other
+// workers). A null notifier posts nothing.
+std::shared_ptr<Event> startCleanupTask(RouterContext &context, std::shared_ptr<Notifier> notifier);
+
+// For a box that ends the process: begins closing, runs CleanupTask on a
+// worker (nothing else: switching the adapters back on is the caller's) and
+// waits for that worker only.
+void runCleanupAndWait(RouterContext &context);
 
 } // namespace orvane::tasks
 
