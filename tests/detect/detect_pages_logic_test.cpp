@@ -77,14 +77,24 @@ const FakeAdapter kWired2{"Wired eth1", 3, false, false, "10.0.0.5", "255.0.0.0"
 const FakeAdapter kWlan{"Wireless wlan0", 4, true};
 const FakeAdapter kBridge{"Bridge br0", 5, false, true};
 
+struct AdapterFixture {
+    tasks::AdapterState adapters;
+    FakePc pc;
+    NtwAdapterLogic page{adapters, pc.hooks()};
+
+    AdapterFixture(std::vector<FakeAdapter> list, std::map<int32_t, int> links) {
+        pc.adapters = std::move(list);
+        pc.link = std::move(links);
+    }
+    const NtwAdapterView &view() const { return page.view(); }
+};
+
 // ---- Adapter page ----
 
 TEST(NtwAdapterPage, PlaceholderUntilTheFirstEntry) {
-    tasks::AdapterState adapters;
-    FakePc pc;
-    NtwAdapterLogic page(adapters, pc.hooks());
-    EXPECT_EQ(page.view().items, std::vector<std::string>{"adapter one"});
-    EXPECT_EQ(pc.tablesTaken, 0);
+    AdapterFixture f({kWired}, {});
+    EXPECT_EQ(f.view().items, std::vector<std::string>{"adapter one"});
+    EXPECT_EQ(f.pc.tablesTaken, 0);
 }
 
 TEST(NtwAdapterPage, EntryStates) {
@@ -132,15 +142,11 @@ TEST(NtwAdapterPage, EntryStates) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        tasks::AdapterState adapters;
-        FakePc pc;
-        pc.adapters = c.adapters;
-        pc.link[kWired.index] = c.firstLink;
-        NtwAdapterLogic page(adapters, pc.hooks());
-        page.chooseStatic(); // the entry selects the automatic address again
-        page.enter();
-        const NtwAdapterView &v = page.view();
-        EXPECT_EQ(pc.tablesTaken, 1);
+        AdapterFixture f(c.adapters, {{kWired.index, c.firstLink}});
+        f.page.chooseStatic(); // the entry selects the automatic address again
+        f.page.enter();
+        const NtwAdapterView &v = f.view();
+        EXPECT_EQ(f.pc.tablesTaken, 1);
         EXPECT_EQ(v.items, c.items);
         EXPECT_EQ(v.selectedItem, c.items.empty() ? -1 : 0);
         EXPECT_EQ(v.overlay, c.overlay);
@@ -150,11 +156,11 @@ TEST(NtwAdapterPage, EntryStates) {
         EXPECT_EQ(v.linkOk, c.linkOk);
         EXPECT_EQ(v.buttonState, c.buttons);
         EXPECT_FALSE(v.fieldsEnabled);
-        EXPECT_EQ(pc.linksChecked.size(), c.items.empty() ? 0u : 1u);
+        EXPECT_EQ(f.pc.linksChecked.size(), c.items.empty() ? 0u : 1u);
         if (!c.items.empty()) {
             EXPECT_FALSE(v.staticChoice);
-            EXPECT_STREQ(adapters.selected[0].description, "Wired eth0");
-            EXPECT_STREQ(adapters.selected[1].description, "Wired eth0");
+            EXPECT_STREQ(f.adapters.selected[0].description, "Wired eth0");
+            EXPECT_STREQ(f.adapters.selected[1].description, "Wired eth0");
             EXPECT_EQ(v.address, "192.168.2.5");
             EXPECT_EQ(v.mask, "255.255.255.0");
             EXPECT_EQ(v.gateway, "192.168.2.1");
@@ -163,64 +169,52 @@ TEST(NtwAdapterPage, EntryStates) {
 }
 
 TEST(NtwAdapterPage, SelectionFollowsTheChosenAdaptersLink) {
-    tasks::AdapterState adapters;
-    FakePc pc;
-    pc.adapters = {kWired, kWired2};
-    pc.link = {{kWired.index, 1}, {kWired2.index, 0}};
-    NtwAdapterLogic page(adapters, pc.hooks());
-    page.enter();
-    page.chooseStatic();
-    ASSERT_TRUE(page.view().fieldsEnabled);
+    AdapterFixture f({kWired, kWired2}, {{kWired.index, 1}, {kWired2.index, 0}});
+    f.page.enter();
+    f.page.chooseStatic();
+    ASSERT_TRUE(f.view().fieldsEnabled);
 
-    page.selectAdapter("Wired eth1");
-    EXPECT_EQ(pc.linksChecked.back(), kWired2.index);
-    EXPECT_EQ(page.view().selectedItem, 1);
-    EXPECT_EQ(page.view().statusText, 10319);
-    EXPECT_FALSE(page.view().radiosEnabled);
-    EXPECT_FALSE(page.view().fieldsEnabled);
-    EXPECT_FALSE(page.view().linkOk);
-    EXPECT_EQ(page.view().buttonState, kButtonsBackOnly);
-    EXPECT_EQ(page.view().address, "10.0.0.5");
-    EXPECT_STREQ(adapters.selected[0].description, "Wired eth1");
-    EXPECT_STREQ(adapters.selected[1].description, "Wired eth1");
-    EXPECT_EQ(page.next("10.0.0.9", "255.0.0.0", "10.0.0.1").action, AdapterNextAction::Ignore)
+    f.page.selectAdapter("Wired eth1");
+    EXPECT_EQ(f.pc.linksChecked.back(), kWired2.index);
+    EXPECT_EQ(f.view().selectedItem, 1);
+    EXPECT_EQ(f.view().statusText, 10319);
+    EXPECT_FALSE(f.view().radiosEnabled);
+    EXPECT_FALSE(f.view().fieldsEnabled);
+    EXPECT_FALSE(f.view().linkOk);
+    EXPECT_EQ(f.view().buttonState, kButtonsBackOnly);
+    EXPECT_EQ(f.view().address, "10.0.0.5");
+    EXPECT_STREQ(f.adapters.selected[0].description, "Wired eth1");
+    EXPECT_STREQ(f.adapters.selected[1].description, "Wired eth1");
+    EXPECT_EQ(f.page.next("10.0.0.9", "255.0.0.0", "10.0.0.1").action, AdapterNextAction::Ignore)
         << "no link, no Next";
 
-    page.selectAdapter("Wired eth0");
-    EXPECT_EQ(page.view().statusText, 0);
-    EXPECT_TRUE(page.view().radiosEnabled);
-    EXPECT_TRUE(page.view().fieldsEnabled) << "the static choice stays";
-    EXPECT_EQ(page.view().buttonState, kButtonsAllOn);
-    EXPECT_EQ(adapters.selected[1].interfaceIndex, kWired.index);
+    f.page.selectAdapter("Wired eth0");
+    EXPECT_EQ(f.view().statusText, 0);
+    EXPECT_TRUE(f.view().radiosEnabled);
+    EXPECT_TRUE(f.view().fieldsEnabled) << "the static choice stays";
+    EXPECT_EQ(f.view().buttonState, kButtonsAllOn);
+    EXPECT_EQ(f.adapters.selected[1].interfaceIndex, kWired.index);
 }
 
 TEST(NtwAdapterPage, RadioButtonsSetTheAutomaticAddressFlag) {
-    tasks::AdapterState adapters;
-    FakePc pc;
-    pc.adapters = {kWired};
-    pc.link[kWired.index] = 1;
-    NtwAdapterLogic page(adapters, pc.hooks());
-    page.enter();
-    page.chooseStatic();
-    EXPECT_TRUE(page.view().fieldsEnabled);
-    page.chooseAutomatic();
-    EXPECT_FALSE(page.view().fieldsEnabled);
-    EXPECT_EQ(pc.automaticFlags, (std::vector<int32_t>{0, 1}));
+    AdapterFixture f({kWired}, {{kWired.index, 1}});
+    f.page.enter();
+    f.page.chooseStatic();
+    EXPECT_TRUE(f.view().fieldsEnabled);
+    f.page.chooseAutomatic();
+    EXPECT_FALSE(f.view().fieldsEnabled);
+    EXPECT_EQ(f.pc.automaticFlags, (std::vector<int32_t>{0, 1}));
 }
 
 TEST(NtwAdapterPage, NextWithTheAutomaticAddress) {
-    tasks::AdapterState adapters;
-    FakePc pc;
-    pc.adapters = {kWired};
-    pc.link[kWired.index] = 1;
-    NtwAdapterLogic page(adapters, pc.hooks());
-    page.enter();
-    std::strcpy(adapters.selected[1].ipAddress, "stale");
-    EXPECT_EQ(page.next("1.2.3.4", "bad", "").action, AdapterNextAction::MoveOn)
+    AdapterFixture f({kWired}, {{kWired.index, 1}});
+    f.page.enter();
+    std::strcpy(f.adapters.selected[1].ipAddress, "stale");
+    EXPECT_EQ(f.page.next("1.2.3.4", "bad", "").action, AdapterNextAction::MoveOn)
         << "the fields are not read";
-    EXPECT_STREQ(adapters.selected[1].ipAddress, "192.168.2.5");
-    EXPECT_EQ(adapters.selected[1].dnsServer[0], '\0');
-    EXPECT_EQ(pc.automaticFlags, std::vector<int32_t>{1});
+    EXPECT_STREQ(f.adapters.selected[1].ipAddress, "192.168.2.5");
+    EXPECT_EQ(f.adapters.selected[1].dnsServer[0], '\0');
+    EXPECT_EQ(f.pc.automaticFlags, std::vector<int32_t>{1});
 }
 
 TEST(NtwAdapterPage, NextWithAStaticAddress) {
@@ -255,16 +249,12 @@ TEST(NtwAdapterPage, NextWithAStaticAddress) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        tasks::AdapterState adapters;
-        FakePc pc;
-        pc.adapters = {kWired};
-        pc.link[kWired.index] = 1;
-        NtwAdapterLogic page(adapters, pc.hooks());
-        page.enter();
-        page.chooseStatic();
-        adapters.selected[0].valid = 0;
-        EXPECT_EQ(page.next(c.address, c.mask, c.gateway), c.expected);
-        const AdapterRecord &handed = adapters.selected[1];
+        AdapterFixture f({kWired}, {{kWired.index, 1}});
+        f.page.enter();
+        f.page.chooseStatic();
+        f.adapters.selected[0].valid = 0;
+        EXPECT_EQ(f.page.next(c.address, c.mask, c.gateway), c.expected);
+        const AdapterRecord &handed = f.adapters.selected[1];
         EXPECT_STREQ(handed.ipAddress, c.address);
         EXPECT_STREQ(handed.subnetMask, c.mask);
         EXPECT_STREQ(handed.gateway, c.gateway);
@@ -274,7 +264,7 @@ TEST(NtwAdapterPage, NextWithAStaticAddress) {
         const bool moved = c.expected.action == AdapterNextAction::MoveOn;
         const std::vector<int32_t> flags =
             moved ? std::vector<int32_t>{0, 0} : std::vector<int32_t>{0};
-        EXPECT_EQ(pc.automaticFlags, flags) << "the flag is set only when the page moves on";
+        EXPECT_EQ(f.pc.automaticFlags, flags) << "the flag is set only when the page moves on";
     }
 }
 

@@ -79,11 +79,7 @@ NtwCheckLogic::NtwCheckLogic(tasks::AdapterState &adapters, TakeTable takeTable)
 void NtwCheckLogic::reset() {
     stopTimer();
     elapsedMs_ = 0;
-    view_.mark1 = kMarkPending;
-    view_.mark2 = kMarkPending;
-    view_.icon1 = kIconAdapter;
-    view_.icon2 = kIconStatus;
-    view_.statusPicture = kPicChecking;
+    showPictures(kPicChecking, kMarkPending, kMarkPending, kIconAdapter, kIconStatus);
     status_ = kCheckIdle;
     step1Passed_ = false;
     view_.buttonState = engine::kButtonsAllOff;
@@ -99,21 +95,16 @@ bool NtwCheckLogic::enter() {
 
     noWiredAdapter_ = !hasWiredAdapter(adapters_.currentTable);
     if (noWiredAdapter_) {
-        view_.statusPicture = kPicNoWiredAdapter;
-        view_.mark1 = view_.mark2 = view_.icon1 = view_.icon2 = kMarkPending;
+        showPictures(kPicNoWiredAdapter, kMarkPending, kMarkPending, kMarkPending, kMarkPending);
         stopAnimation();
         view_.linesVisible = false;
         view_.buttonState = engine::kButtonsBackOnly;
         return false;
     }
-    view_.statusPicture = kPicChecking;
-    view_.mark1 = view_.mark2 = kMarkPending;
-    view_.icon1 = kIconAdapter;
-    view_.icon2 = kIconStatus;
+    showPictures(kPicChecking, kMarkPending, kMarkPending, kIconAdapter, kIconStatus);
     view_.animationShown = true;
     view_.animationRunning = true;
-    view_.line1Text = kTextCheckingAdapter;
-    view_.line2Text = kTextCheckStatus;
+    showLines(kTextCheckingAdapter, kTextCheckStatus);
     view_.linesVisible = true;
     view_.buttonState = engine::kButtonsAllOff;
     return true;
@@ -121,22 +112,13 @@ bool NtwCheckLogic::enter() {
 
 void NtwCheckLogic::showStepPassed(int32_t step) {
     if (step == 1) {
-        view_.mark1 = kMarkPassed;
-        view_.mark2 = kMarkPending;
-        view_.icon1 = kIconAdapterPassed;
-        view_.icon2 = kIconStatusRunning;
-        view_.statusPicture = kPicChecking;
-        view_.line1Text = kTextAdapterEnabled;
-        view_.line2Text = kTextCheckingStatus;
+        showPictures(kPicChecking, kMarkPassed, kMarkPending, kIconAdapterPassed,
+                     kIconStatusRunning);
+        showLines(kTextAdapterEnabled, kTextCheckingStatus);
         step1Passed_ = true;
     } else if (step == 2) {
-        view_.mark1 = kMarkPassed;
-        view_.mark2 = kMarkPassed;
-        view_.icon1 = kIconAdapterPassed;
-        view_.icon2 = kIconStatus;
-        view_.statusPicture = kPicCompleted;
-        view_.line1Text = kTextAdapterEnabled;
-        view_.line2Text = kTextStatusCompleted;
+        showPictures(kPicCompleted, kMarkPassed, kMarkPassed, kIconAdapterPassed, kIconStatus);
+        showLines(kTextAdapterEnabled, kTextStatusCompleted);
         stopAnimation();
         elapsedMs_ = 0;
         status_ = kCheckCompleted;
@@ -157,21 +139,12 @@ void NtwCheckLogic::showStepFailed(int32_t step) {
     stopAnimation();
     stopTimer();
     view_.buttonState = engine::kButtonsBackOnly;
-    view_.statusPicture = kPicFailed;
     if (step == 1) {
-        view_.mark1 = kMarkFailed;
-        view_.mark2 = kMarkPending;
-        view_.icon1 = kIconAdapter;
-        view_.icon2 = kIconStatus;
-        view_.line1Text = kTextAdapterFailed;
-        view_.line2Text = kTextCheckStatus;
+        showPictures(kPicFailed, kMarkFailed, kMarkPending, kIconAdapter, kIconStatus);
+        showLines(kTextAdapterFailed, kTextCheckStatus);
     } else {
-        view_.mark1 = kMarkPassed;
-        view_.mark2 = kMarkFailed;
-        view_.icon1 = kIconAdapterPassed;
-        view_.icon2 = kIconStatus;
-        view_.line1Text = kTextAdapterEnabled;
-        view_.line2Text = kTextStatusFailed;
+        showPictures(kPicFailed, kMarkPassed, kMarkFailed, kIconAdapterPassed, kIconStatus);
+        showLines(kTextAdapterEnabled, kTextStatusFailed);
     }
 }
 
@@ -241,6 +214,19 @@ std::optional<int32_t> NtwCheckLogic::back(bool cableGuide) {
 
 void NtwCheckLogic::hidden() {
     stopAnimation();
+}
+
+void NtwCheckLogic::showPictures(int status, int mark1, int mark2, int icon1, int icon2) {
+    view_.statusPicture = status;
+    view_.mark1 = mark1;
+    view_.mark2 = mark2;
+    view_.icon1 = icon1;
+    view_.icon2 = icon2;
+}
+
+void NtwCheckLogic::showLines(int line1, int line2) {
+    view_.line1Text = line1;
+    view_.line2Text = line2;
 }
 
 void NtwCheckLogic::stopTimer() {

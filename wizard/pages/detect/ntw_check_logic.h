@@ -146,6 +146,8 @@ public:
 
 private:
     void reset();
+    void showPictures(int status, int mark1, int mark2, int icon1, int icon2);
+    void showLines(int line1, int line2);
     void stopTimer();
     void stopAnimation();
     int32_t runningStep() const;
