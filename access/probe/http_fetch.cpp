@@ -1,7 +1,9 @@
 #include "http_fetch.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <netdb.h>
@@ -104,6 +106,14 @@ std::vector<std::string> httpRequestLines(const std::string &requestPath, const 
 }
 
 FetchResult fetchUrl(const char *url, size_t len, const FetchOptions &options) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(std::max(options.totalTimeoutMs, 0));
+    auto msLeft = [&deadline] {
+        return static_cast<int>(std::max<int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count(),
+            0));
+    };
     ParsedUrl parsed = parseUrl(url, len);
     if (parsed.error != kUrlOk) {
         return failure(parsed.error, 0, urlErrorMessage(parsed.error));
@@ -123,7 +133,8 @@ FetchResult fetchUrl(const char *url, size_t len, const FetchOptions &options) {
         0) {
         return failure(kFetchSocketError, errno, "Error when setsockopt(RCVTIME).");
     }
-    timeval sendTimeout = toTimeval(options.sendTimeoutMs);
+    // The send time-out also bounds the connect.
+    timeval sendTimeout = toTimeval(std::min(options.sendTimeoutMs, options.totalTimeoutMs));
     if (setsockopt(sock.fd(), SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout) != 0) {
         return failure(kFetchSocketError, errno, "Error when setsockopt(SNDTIMEO).");
     }
@@ -156,9 +167,24 @@ FetchResult fetchUrl(const char *url, size_t len, const FetchOptions &options) {
 
     FetchResult result;
     uint8_t chunk[kReceiveChunk];
-    for (;;) {
-        ssize_t got = recv(sock.fd(), chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR) {
+    while (result.response.size() < kResponseLimit) {
+        const int left = msLeft();
+        const int wait = std::min(left, options.receiveTimeoutMs);
+        pollfd readable{sock.fd(), POLLIN, 0};
+        const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            return failure(kFetchSocketError, errno, "Error when recieve.");
+        }
+        if (ready == 0) {
+            return failure(kFetchSocketError, wait < options.receiveTimeoutMs ? ETIMEDOUT : EAGAIN,
+                           "Error when recieve.");
+        }
+        const size_t room = std::min(sizeof chunk, kResponseLimit - result.response.size());
+        ssize_t got = recv(sock.fd(), chunk, room, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             continue;
         }
         if (got < 0) {

@@ -11,10 +11,16 @@ namespace zrai::probe {
 
 inline constexpr int kHttpTimeoutMs = 90000;
 inline constexpr size_t kReceiveChunk = 1023;
+// Nobody looks at the page: this much of it shows that a web server answered,
+// and a server that sends without end cannot make the probe grow.
+inline constexpr size_t kResponseLimit = 4096;
 
 struct FetchOptions {
     int receiveTimeoutMs = kHttpTimeoutMs;
     int sendTimeoutMs = kHttpTimeoutMs;
+    // The whole fetch, from the connect to the last byte: a server that
+    // trickles a byte now and then cannot hold the probe beyond it.
+    int totalTimeoutMs = kHttpTimeoutMs;
 };
 
 struct FetchResult {
@@ -22,7 +28,7 @@ struct FetchResult {
     int32_t code = 0;        // 0 on success; UrlError codes, 1 for socket-level errors
     int32_t systemError = 0; // errno or resolver code; 0 for URL errors
     std::string message;
-    std::vector<uint8_t> response;
+    std::vector<uint8_t> response; // at most kResponseLimit bytes
 };
 
 // The request exactly as sent, one string per line (each line is sent by itself).

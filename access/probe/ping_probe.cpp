@@ -56,11 +56,6 @@ uint16_t processIdentifier() {
     return static_cast<uint16_t>(getpid() & 0xFFFF);
 }
 
-struct SocketForm {
-    bool withIpHeader = true;
-    uint16_t identifier = 0;
-};
-
 // The datagram socket carries the kernel's identifier (its bound "port"),
 // whatever we write; learning it from the socket keeps the probe stateless.
 bool socketForm(int fd, SocketForm &form) {
@@ -140,30 +135,47 @@ bool acceptReply(const uint8_t *data, size_t len, const SocketForm &form, const 
 
 enum class HostOutcome { Clean, Unclean, Silent, SocketError };
 
-// Whatever is queued before the first request to a host cannot be its answer:
-// late replies to the previous host, or the port-unreachable errors that a
-// failed name lookup provokes. Left in place they would make a silent host
-// look like one that answered badly and end the walk before the next host.
-void discardQueued(int fd, uint8_t *scratch) {
-    constexpr int kMaxStale = 64;
-    for (int i = 0; i < kMaxStale; ++i) {
-        if (recv(fd, scratch, kPacketBufferSize, MSG_DONTWAIT) < 0) {
-            return;
+class SystemEchoSocket final : public EchoSocket {
+public:
+    explicit SystemEchoSocket(int fd) : fd_(fd) {}
+    ssize_t send(const uint8_t *data, size_t size, const sockaddr_in &to) override {
+        return sendto(fd_, data, size, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    }
+    ssize_t receive(uint8_t *buffer, size_t size, sockaddr_in &from) override {
+        socklen_t fromLen = sizeof from;
+        return recvfrom(fd_, buffer, size, 0, reinterpret_cast<sockaddr *>(&from), &fromLen);
+    }
+    // Whatever is queued before the first request to a host cannot be its
+    // answer: late replies to the previous host, or the port-unreachable
+    // errors that a failed name lookup provokes. Left in place they would make
+    // a silent host look like one that answered badly and end the walk before
+    // the next host.
+    void discardQueued(uint8_t *scratch, size_t size) override {
+        constexpr int kMaxStale = 64;
+        for (int i = 0; i < kMaxStale; ++i) {
+            if (recv(fd_, scratch, size, MSG_DONTWAIT) < 0) {
+                return;
+            }
         }
     }
-}
+    void pause(std::chrono::milliseconds duration) override {
+        std::this_thread::sleep_for(duration);
+    }
 
-HostOutcome pingHost(int fd, const SocketForm &form, const sockaddr_in &to, uint16_t &sequence,
-                     uint8_t *sendBuf, uint8_t *recvBuf) {
+private:
+    int fd_;
+};
+
+HostOutcome pingHost(EchoSocket &socket, const SocketForm &form, const sockaddr_in &to,
+                     uint16_t &sequence, uint8_t *sendBuf, uint8_t *recvBuf) {
     bool clean = true;
     int sendTimeouts = 0;
     int recvTimeouts = 0;
-    discardQueued(fd, recvBuf);
+    socket.discardQueued(recvBuf, kPacketBufferSize);
     for (int exchange = 0; exchange < kExchangesPerHost; ++exchange) {
         size_t size =
             buildEchoRequest(sendBuf, kPacketBufferSize, form.identifier, sequence++, tickCount());
-        ssize_t sent =
-            sendto(fd, sendBuf, size, 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        ssize_t sent = socket.send(sendBuf, size, to);
         if (sent < 0) {
             if (isTimeout(errno)) {
                 std::printf("sendto timed out\n");
@@ -179,11 +191,9 @@ HostOutcome pingHost(int fd, const SocketForm &form, const sockaddr_in &to, uint
             clean = false;
         }
         sockaddr_in from{};
-        socklen_t fromLen = sizeof from;
         ssize_t got;
         do {
-            got = recvfrom(fd, recvBuf, kPacketBufferSize, 0, reinterpret_cast<sockaddr *>(&from),
-                           &fromLen);
+            got = socket.receive(recvBuf, kPacketBufferSize, from);
         } while (got < 0 && errno == EINTR);
         if (got < 0) {
             if (isTimeout(errno)) {
@@ -199,7 +209,7 @@ HostOutcome pingHost(int fd, const SocketForm &form, const sockaddr_in &to, uint
             std::printf("DecodeICMPHeader ERROR\n");
             clean = false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        socket.pause(std::chrono::milliseconds(1000));
     }
     if (sendTimeouts == kExchangesPerHost || recvTimeouts == kExchangesPerHost) {
         return HostOutcome::Silent;
@@ -254,6 +264,14 @@ int32_t pingHosts(int fd, const DomainList *list) {
     if (!socketForm(fd, form)) {
         return PROBE_SOCKET_ERROR;
     }
+    SystemEchoSocket socket(fd);
+    return pingHosts(socket, form, list);
+}
+
+int32_t pingHosts(EchoSocket &socket, const SocketForm &form, const DomainList *list) {
+    if (list == nullptr) {
+        return PROBE_NO_LIST;
+    }
     uint16_t sequence = 0;
     bool anyResolved = false;
     for (int32_t i = 0; i < list->count; ++i) {
@@ -273,7 +291,7 @@ int32_t pingHosts(int fd, const DomainList *list) {
             std::printf("cannot allocate the packet buffers\n");
             return PROBE_NO_MEMORY;
         }
-        switch (pingHost(fd, form, to, sequence, sendBuf.get(), recvBuf.get())) {
+        switch (pingHost(socket, form, to, sequence, sendBuf.get(), recvBuf.get())) {
         case HostOutcome::Clean:
             std::printf("%s answered every echo request: the Internet is reachable\n",
                         name.c_str());

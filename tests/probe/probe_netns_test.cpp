@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <linux/capability.h>
 #include <memory>
@@ -29,7 +31,8 @@ namespace {
 const char *const kHosts = "127.0.0.2 alive.test\n"
                            "127.0.0.3 quiet.test\n"
                            "127.0.0.4 closed.test\n"
-                           "127.0.0.2 www.debian.org\n";
+                           "127.0.0.2 www.debian.org\n"
+                           "10.9.9.9 noroute.test\n";
 
 // Loopback only, the hosts above and a resolver that is not there: no name
 // resolves beyond the hosts file. Any user may ping; with ignoreEcho the kernel
@@ -203,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
         PingCase{"HostAnswersDatagramSocket", {"alive.test"}, false, kNoResponder, true, 0},
         PingCase{"NoNameResolves", {"nowhere.test", "gone.test"}, false, kNoResponder, false, 1},
         PingCase{"EchoDropped", {"alive.test"}, true, kNoResponder, false, 6},
+        // No route to the host: the send fails at once, which ends the walk.
+        PingCase{
+            "SendErrorEndsTheWalk", {"noroute.test", "alive.test"}, false, kNoResponder, false, 4},
         PingCase{"OneOfFourRepliesLost",
                  {"alive.test", "quiet.test"},
                  true,
@@ -266,7 +272,13 @@ TEST(PingProbe, RefusesMissingHandleOrList) {
     EXPECT_EQ(ChkInitCheckInetByPing(nullptr), 0);
 }
 
-enum class ServerMode { Page, HangUp, Silent };
+enum class ServerMode { Page, HangUp, Silent, Flood, Trickle };
+
+// Bounds of the misbehaving servers, so that a probe that waits for them to
+// finish still ends: the flood then stays silent, the trickle then closes.
+constexpr size_t kFloodBytes = 8 << 20;
+constexpr int kTrickleBytes = 100;
+constexpr auto kTrickleGap = std::chrono::milliseconds(50);
 
 // A web server on 127.0.0.2 that records the request it was sent.
 class WebServer {
@@ -326,7 +338,27 @@ private:
             const char page[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nhello\n";
             send(conn, page, sizeof page - 1, MSG_NOSIGNAL);
         }
-        while (mode_ == ServerMode::Silent && !stop_) {
+        if (mode_ == ServerMode::Flood) {
+            std::vector<char> block(64 * 1024, 'x');
+            for (size_t sent = 0; sent < kFloodBytes && !stop_;) {
+                pollfd out{conn, POLLOUT, 0};
+                if (poll(&out, 1, 100) <= 0) {
+                    continue;
+                }
+                ssize_t n = send(conn, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && errno != EAGAIN) {
+                    break;
+                }
+                sent += n > 0 ? static_cast<size_t>(n) : 0;
+            }
+        }
+        for (int i = 0; mode_ == ServerMode::Trickle && i < kTrickleBytes && !stop_; ++i) {
+            if (send(conn, "x", 1, MSG_NOSIGNAL) != 1) {
+                break;
+            }
+            std::this_thread::sleep_for(kTrickleGap);
+        }
+        while ((mode_ == ServerMode::Silent || mode_ == ServerMode::Flood) && !stop_) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         close(conn);
@@ -340,12 +372,23 @@ private:
     std::string request_;
 };
 
-std::string joined(const std::vector<std::string> &lines) {
-    std::string all;
-    for (const std::string &line : lines) {
-        all += line;
-    }
-    return all;
+// The request as it must reach the server, written out here rather than
+// taken from the code under test.
+std::string expectedRequest(const std::string &path, const std::string &host) {
+    return "GET " + path +
+           " HTTP/1.0\r\n"
+           "Accept: image/gif, image/x-bitmap, image/jpeg, image/pjpeg, "
+           "application/vnd.ms-powerpoint, application/vnd.ms-excel, application/msword, "
+           "application/x-comet, */*\r\n"
+           "Accept-Language: en\r\n"
+           "Accept-Encoding: gzip, deflate\r\n"
+           "Cache-Control: no-cache\r\n"
+           "Proxy-Connection: Keep-Alive\r\n"
+           "User-Agent: Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt; DTS Agent;)\r\n"
+           "Host: " +
+           host +
+           "\r\n"
+           "\r\n";
 }
 
 constexpr int kWrongRequest = 202;
@@ -359,7 +402,7 @@ TEST(HttpProbe, FetchesPageWithExactRequest) {
         // The first host refuses the connection; the second serves the page.
         DomainList list = listOf({"closed.test", "alive.test"});
         int32_t result = ChkConnectInetByHttp(&list);
-        std::string expected = joined(zrai::probe::httpRequestLines("/", "alive.test"));
+        std::string expected = expectedRequest("/", "alive.test");
         return server.request() == expected ? static_cast<int>(result) : kWrongRequest;
     });
     EXPECT_EQ(code, 1);
@@ -373,7 +416,7 @@ TEST(HttpProbe, UrlPortAndPathReachTheServer) {
         }
         std::string url = "http://alive.test:8080/status";
         zrai::probe::FetchResult got = zrai::probe::fetchUrl(url.data(), url.size());
-        std::string expected = joined(zrai::probe::httpRequestLines("/status", "alive.test"));
+        std::string expected = expectedRequest("/status", "alive.test");
         if (server.request() != expected) {
             return kWrongRequest;
         }
@@ -430,6 +473,41 @@ TEST(HttpProbe, SilentServerEndsWithReceiveError) {
         bool clean = !got.success && got.code == zrai::probe::kFetchSocketError &&
                      got.message == "Error when recieve." && got.systemError == EAGAIN;
         return clean ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(HttpProbe, ServerThatNeverStopsSendingGivesAFewKiBAsThePage) {
+    int code = runIsolated(probeNet(false), [] {
+        WebServer server(ServerMode::Flood, 80);
+        if (!server.ready()) {
+            return kSetupFailed;
+        }
+        std::string url = "alive.test";
+        zrai::probe::FetchOptions options;
+        options.receiveTimeoutMs = 1000;
+        zrai::probe::FetchResult got = zrai::probe::fetchUrl(url.data(), url.size(), options);
+        return got.success && got.response.size() == zrai::probe::kResponseLimit ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(HttpProbe, TricklingServerIsCutOffAtTheDeadline) {
+    int code = runIsolated(probeNet(false), [] {
+        WebServer server(ServerMode::Trickle, 80);
+        if (!server.ready()) {
+            return kSetupFailed;
+        }
+        std::string url = "alive.test";
+        zrai::probe::FetchOptions options;
+        options.receiveTimeoutMs = 1000;
+        options.totalTimeoutMs = 1000;
+        auto start = std::chrono::steady_clock::now();
+        zrai::probe::FetchResult got = zrai::probe::fetchUrl(url.data(), url.size(), options);
+        auto took = std::chrono::steady_clock::now() - start;
+        bool cut = !got.success && got.message == "Error when recieve." &&
+                   got.systemError == ETIMEDOUT && took < std::chrono::seconds(3);
+        return cut ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
 }

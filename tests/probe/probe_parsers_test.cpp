@@ -2,14 +2,19 @@
 // wire, and the classification of whatever comes back.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "http_fetch.h"
 #include "icmp_echo.h"
+#include "ping_probe.h"
 #include "url.h"
+#include "zrai_probe.h"
 
 using namespace zrai::probe;
 
@@ -246,6 +251,93 @@ TEST(RecordRoute, ReadsRecordedHopsWithinHeader) {
     d[23] = 250; // pointer past the option: read no further than the option
     EXPECT_EQ(recordRouteAddresses(d.data(), d.size()).size(), 9u);
     EXPECT_TRUE(recordRouteAddresses(d.data(), 30).empty());
+}
+
+// --- the walk over the host list, against a scripted socket ---------------
+
+// Per host address: how each send ends (0 sends, else the errno of a failed
+// one) and whether a sent request is answered; a request not answered times
+// out in the receive.
+struct ScriptedHost {
+    std::vector<int> sendErrors;
+    bool answers = false;
+};
+
+class ScriptedEchoSocket final : public EchoSocket {
+public:
+    std::map<std::string, ScriptedHost> hosts;
+    std::vector<std::string> sendsTo;
+
+    ssize_t send(const uint8_t *data, size_t size, const sockaddr_in &to) override {
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &to.sin_addr, text, sizeof text);
+        sendsTo.push_back(text);
+        ScriptedHost &host = hosts[text];
+        const size_t turn = sent_[text]++;
+        if (turn < host.sendErrors.size() && host.sendErrors[turn] != 0) {
+            errno = host.sendErrors[turn];
+            return -1;
+        }
+        pending_.clear();
+        if (host.answers) {
+            pending_.assign(data, data + size);
+            pending_[0] = kIcmpEchoReply;
+            from_ = to;
+        }
+        return static_cast<ssize_t>(size);
+    }
+    ssize_t receive(uint8_t *buffer, size_t size, sockaddr_in &from) override {
+        if (pending_.empty() || pending_.size() > size) {
+            errno = EAGAIN;
+            return -1;
+        }
+        std::memcpy(buffer, pending_.data(), pending_.size());
+        from = from_;
+        const auto got = static_cast<ssize_t>(pending_.size());
+        pending_.clear();
+        return got;
+    }
+    void discardQueued(uint8_t *, size_t) override {}
+    void pause(std::chrono::milliseconds) override {}
+
+private:
+    std::map<std::string, size_t> sent_;
+    std::vector<uint8_t> pending_;
+    sockaddr_in from_{};
+};
+
+DomainList numericList(const std::vector<std::string> &addresses) {
+    DomainList list{};
+    list.count = static_cast<int32_t>(addresses.size());
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        std::strncpy(list.names[i], addresses[i].c_str(), DOMAIN_NAME_SIZE - 1);
+    }
+    return list;
+}
+
+TEST(PingWalk, HostWhoseEverySendTimedOutIsSilentAndTheNextIsTried) {
+    ScriptedEchoSocket socket;
+    socket.hosts["127.0.0.7"] = {{EAGAIN, EAGAIN, EAGAIN, EAGAIN}, true};
+    socket.hosts["127.0.0.8"] = {{}, true};
+    DomainList list = numericList({"127.0.0.7", "127.0.0.8"});
+    EXPECT_EQ(pingHosts(socket, SocketForm{false, 0x1234}, &list), PROBE_INET_REACHABLE);
+    EXPECT_EQ(socket.sendsTo,
+              (std::vector<std::string>{"127.0.0.7", "127.0.0.7", "127.0.0.7", "127.0.0.7",
+                                        "127.0.0.8", "127.0.0.8", "127.0.0.8", "127.0.0.8"}));
+
+    // Timed-out sends on the only host: no host answered at all.
+    ScriptedEchoSocket alone;
+    alone.hosts["127.0.0.7"] = {{EAGAIN, EAGAIN, EAGAIN, EAGAIN}, true};
+    DomainList one = numericList({"127.0.0.7"});
+    EXPECT_EQ(pingHosts(alone, SocketForm{false, 0x1234}, &one), PROBE_NO_HOST_ANSWERED);
+
+    // Fewer than four timed-out sends make an answering host unclean, not silent.
+    ScriptedEchoSocket some;
+    some.hosts["127.0.0.7"] = {{EAGAIN, 0, EAGAIN, EAGAIN}, true};
+    some.hosts["127.0.0.8"] = {{}, true};
+    DomainList two = numericList({"127.0.0.7", "127.0.0.8"});
+    EXPECT_EQ(pingHosts(some, SocketForm{false, 0x1234}, &two), PROBE_HOST_UNCLEAN);
+    EXPECT_EQ(some.sendsTo.size(), 4u);
 }
 
 } // namespace
