@@ -5,11 +5,14 @@
 #define ORVANE_TESTS_FRAME_FIXTURE_H
 
 #include "fatal.h"
+#include "finish_page.h"
 #include "frame_factory.h"
 #include "guide_pages.h"
 #include "message_box.h"
+#include "message_boxes.h"
 #include "page_sequence.h"
 #include "profile_file.h"
+#include "qss_page.h"
 #include "router_session.h"
 #include "shell.h"
 #include "wizard_frame.h"
@@ -37,6 +40,16 @@ std::string fatalText(Fn &&fn) {
         return e.what();
     }
     return {};
+}
+
+inline detect::AdapterTable oneWiredAdapter() {
+    detect::AdapterTable table;
+    table.count = 1;
+    table.entries[0].valid = 1;
+    table.entries[0].present = 1;
+    table.entries[0].interfaceIndex = 7;
+    table.entries[0].interfaceType = ADAPTER_TYPE_ETHERNET;
+    return table;
 }
 
 struct Logged {
@@ -74,36 +87,48 @@ protected:
     void SetUp() override {
         shell::setFatalHandler(
             [](const QString &text, const QString &) { throw FatalCalled(text); });
-        engine::setMessageBox([this](QWidget *, int caption, int text, int style) {
-            asked.push_back({caption, text, style});
-            if (duringBox) {
-                duringBox();
-            }
-            return answer;
-        });
-        pages::CWelcome::setAdapterWork([this](tasks::RouterContext &) {
-            pages::WelcomeAdapterWork work;
-            work.takeTable = [this](detect::AdapterTable &table) {
-                ++tablesTaken;
-                table.count = 1;
-                table.entries[0].valid = 1;
-                table.entries[0].interfaceIndex = 7;
-                return 1;
-            };
-            work.startWorker = [this](std::function<void()> job) { router.startWorker(job); };
-            work.switchOff = [this](const detect::AdapterTable &) { ++switchedOff; };
-            return work;
-        });
-        pages::LinkLabel::setOpener([this](const QString &address) { opened.push_back(address); });
     }
 
     void TearDown() override {
         frame.reset();
         router.joinWorkers();
         shell::setFatalHandler({});
-        engine::setMessageBox({});
-        pages::CWelcome::setAdapterWork({});
-        pages::LinkLabel::setOpener({});
+    }
+
+    // One fake per concern: every box, adapter table, switch and opened link
+    // of the frame and its pages is recorded here.
+    engine::PageServices fakeServices() {
+        engine::PageServices services;
+        services.messageBox = [this](QWidget *, int caption, int text, int style) {
+            asked.push_back({caption, text, style});
+            if (duringBox) {
+                duringBox();
+            }
+            return answer;
+        };
+        services.warningBox = [this](QWidget *, int text, QWidget *field) {
+            asked.push_back({engine::kBoxCaptionId, text, engine::kIconWarning});
+            focusedAfterBox = field;
+            return engine::kResultOk;
+        };
+        services.questionBox = [this](QWidget *, int text, QWidget *field) {
+            asked.push_back({engine::kBoxCaptionId, text, engine::kIconInformation});
+            focusedAfterBox = field;
+            return answer;
+        };
+        services.loginBox = [this](QWidget *) {
+            ++loginBoxes;
+            return loginAnswer;
+        };
+        services.takeAdapterTable = [this](detect::AdapterTable &table) {
+            ++tablesTaken;
+            table = adapters;
+            return table.count > 0 ? 1 : 0;
+        };
+        services.linkAlive = [this](int32_t index) { return linkUp(index); };
+        services.switchWirelessOff = [this](const detect::AdapterTable &) { ++switchedOff; };
+        services.openLink = [this](const QString &address) { opened.push_back(address); };
+        return services;
     }
 
     // Start-up as the program does it, with the settings text given.
@@ -128,7 +153,8 @@ protected:
     }
 
     void makeFrame(engine::PageFactories factories) {
-        frame = std::make_unique<engine::CWizardFrame>(*shellObject, router, std::move(factories));
+        frame = std::make_unique<engine::CWizardFrame>(*shellObject, router, std::move(factories),
+                                                       fakeServices());
         frame->setAdapterRestore([this] { ++restored; });
     }
 
@@ -151,6 +177,13 @@ protected:
     std::vector<QString> opened;
     std::function<void()> duringBox;
     int answer = engine::kResultYes;
+    int loginAnswer = engine::kResultCancel;
+    int loginBoxes = 0;
+    QWidget *focusedAfterBox = nullptr;
+    // The PC's adapters as the fake inventory reports them: one wired adapter
+    // with interface index 7 unless a test says otherwise.
+    detect::AdapterTable adapters = oneWiredAdapter();
+    std::function<int(int32_t)> linkUp = [](int32_t) { return 1; };
     int tablesTaken = 0;
     int switchedOff = 0;
     int restored = 0;

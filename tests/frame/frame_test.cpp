@@ -6,8 +6,11 @@
 #include <QMouseEvent>
 
 #include "qv_msgbox.h"
+
 #include <QKeyEvent>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 namespace orvane::test {
 namespace {
@@ -233,6 +236,77 @@ TEST_F(FrameTest, ExitAsksOnceAndClosesThroughTheCleanup) {
     EXPECT_EQ(frame->result(), QDialog::Accepted);
     EXPECT_EQ(frame->page(kPageLanCnt), nullptr) << "the registry is freed";
     EXPECT_TRUE(router.gate().isFree());
+}
+
+// A task that waits in a notification to a page when the wizard ends must
+// neither hang the end nor be handed to a page that is being freed. One row
+// per way out; the stop box (also the network check's time-out box) ends
+// synchronously on this thread.
+TEST_F(FrameTest, EndingWhileATaskWaitsInANotificationDoesNotHang) {
+    enum class Way { Exit, Finish, Reject, StopBox };
+    for (Way way : {Way::Exit, Way::Finish, Way::Reject, Way::StopBox}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        log.clear();
+        tasks::RouterContext context{tasks::RouterApi{}};
+        startShell();
+        frame = std::make_unique<engine::CWizardFrame>(*shellObject, context, allPages(),
+                                                       fakeServices());
+        frame->setAdapterRestore([this] { ++restored; });
+        CWizardPage *page = frame->page(kPageNtwCheck);
+        auto notifier =
+            std::make_shared<WidgetNotifier>(page, [&context] { return context.closing(); });
+        std::atomic<int> sent{0};
+        context.startWorker([notifier, &sent] {
+            notifier->send(9301, 1, 1); // blocks until this thread runs events
+            ++sent;
+            notifier->send(9301, 1, 2);
+            ++sent;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        answer = kResultYes;
+        switch (way) {
+        case Way::Exit:
+            frame->pressExit();
+            break;
+        case Way::Finish:
+            frame->pressFinish();
+            break;
+        case Way::Reject:
+            frame->reject();
+            break;
+        case Way::StopBox:
+            engine::runStopCleanup(context); // returns only after the clean-up
+            EXPECT_TRUE(context.gate().isFree());
+            break;
+        }
+        settle(100);
+        EXPECT_EQ(sent.load(), 2) << "the waiting task was not released";
+        const bool handed =
+            std::any_of(log.begin(), log.end(), [](const Logged &l) { return l.message == 9301; });
+        EXPECT_FALSE(handed) << "a notification reached a page of an ending wizard";
+        if (way != Way::StopBox) {
+            EXPECT_EQ(frame->result(), QDialog::Accepted);
+            EXPECT_EQ(frame->page(kPageNtwCheck), nullptr);
+        }
+        context.joinWorkers();
+        frame.reset();
+    }
+}
+
+// After Exit or Finish hid the frame, a second program copy asks it to show
+// itself: the ending wizard stays hidden and still ends.
+TEST_F(FrameTest, AnEndingFrameIsNeverShownAgain) {
+    startShell();
+    makeFrame(allPages());
+    settle(400); // the first showing, after the centring delay
+    ASSERT_TRUE(frame->isVisible());
+    frame->pressFinish();
+    EXPECT_FALSE(frame->isVisible());
+    frame->show();
+    frame->showNormal();
+    EXPECT_FALSE(frame->isVisible()) << "the wizard came back to life during its clean-up";
+    settle();
+    EXPECT_EQ(frame->result(), QDialog::Accepted);
 }
 
 TEST_F(FrameTest, MovingToAMissingPageIsFatal) {

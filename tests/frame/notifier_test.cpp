@@ -56,5 +56,42 @@ TEST(WidgetNotifier, GoneWindowReceivesNothing) {
     SUCCEED();
 }
 
+// The wizard ends while a task waits in a notification: the waiting one is
+// released undelivered as soon as the event loop runs, later ones return at
+// once, and the window may go in between without being touched.
+TEST(WidgetNotifier, ClosingReleasesAWaitingTaskAndDeliversNothingMore) {
+    auto window = std::make_unique<Window>();
+    std::atomic<bool> closing{false};
+    WidgetNotifier notifier(window.get(), [&closing] { return closing.load(); });
+    std::atomic<int> sent{0};
+    std::thread worker([&] {
+        notifier.send(9301, 1, 1); // waits: nobody runs the event loop yet
+        sent = 1;
+        notifier.send(9301, 1, 2); // after closing: returns at once
+        notifier.post(9309, 1, 0);
+        sent = 2;
+    });
+    // The first notification is queued and the worker waits for it (no
+    // event loop runs while this thread sleeps).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sent.load(), 0);
+    closing = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load() == 2; }, 5000))
+        << "a task waiting in a notification kept the ending wizard waiting";
+    worker.join();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->received.empty()) << "a closing wizard's page was handed a notification";
+}
+
+TEST(WidgetNotifier, ClosingKeepsAQueuedMessageFromAPage) {
+    Window window;
+    std::atomic<bool> closing{false};
+    WidgetNotifier notifier(&window, [&closing] { return closing.load(); });
+    notifier.post(9301, 0, 2);
+    closing = true; // the page is about to go: what it had queued is dropped
+    QApplication::processEvents();
+    EXPECT_TRUE(window.received.empty());
+}
+
 } // namespace
 } // namespace orvane::engine

@@ -2,8 +2,8 @@
 // (quick security and finish), in every language of the program folder:
 //   frame_screenshots <output folder>   (run in the program folder)
 #include "frame_factory.h"
-#include "guide_pages.h"
 #include "profile_file.h"
+#include "qv_msgbox.h"
 #include "resource_pack.h"
 #include "router_session.h"
 #include "shell.h"
@@ -25,13 +25,15 @@ int main(int argc, char **argv) {
     shell::registerBuiltinPack(orvane_builtin_rcc);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
-    pages::CWelcome::setAdapterWork([](tasks::RouterContext &) {
-        pages::WelcomeAdapterWork work;
-        work.takeTable = [](detect::AdapterTable &) { return 0; };
-        work.startWorker = [](std::function<void()>) {};
-        work.switchOff = [](const detect::AdapterTable &) {};
-        return work;
-    });
+    // Nothing of the machine is touched: no adapters, no boxes, no browser.
+    engine::PageServices services;
+    services.messageBox = [](QWidget *, int, int, int) { return engine::CQvMsgBox::kIdOk; };
+    services.warningBox = services.questionBox = [](QWidget *, int, QWidget *) { return 1; };
+    services.loginBox = [](QWidget *) { return engine::CQvMsgBox::kIdCancel; };
+    services.takeAdapterTable = [](detect::AdapterTable &) { return 0; };
+    services.linkAlive = [](int32_t) { return 0; };
+    services.switchWirelessOff = [](const detect::AdapterTable &) {};
+    services.openLink = [](const QString &) {};
     for (uint16_t lang : {uint16_t{1033}, uint16_t{1031}}) {
         shell::Shell shell;
         shell.initialise(profile::ProfileFile::parse(
@@ -39,7 +41,7 @@ int main(int argc, char **argv) {
                          lang);
         tasks::RouterContext router{tasks::RouterApi{}};
         router.data().lanStatus.lanIp = inet_addr("192.168.1.1");
-        engine::CWizardFrame frame(shell, router, engine::programPages());
+        engine::CWizardFrame frame(shell, router, engine::programPages(), services);
         frame.setAttribute(Qt::WA_DontShowOnScreen);
         frame.grab().save(QStringLiteral("%1/welcome_%2.png").arg(out).arg(lang));
         for (int32_t page : {engine::kPageQss, engine::kPageStatusShow}) {

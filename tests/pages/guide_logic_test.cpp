@@ -1,5 +1,6 @@
 // The welcome page's adapter work, the wireless switching state and the
 // finish page's address, without widgets.
+#include "finish_logic.h"
 #include "guide_logic.h"
 #include "router_session.h"
 

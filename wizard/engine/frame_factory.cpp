@@ -4,8 +4,16 @@
 #include "router_session.h"
 #include "shell.h"
 
-#ifdef ORVANE_HAVE_GUIDE_PAGES
+#include <thread>
+
+#ifdef ORVANE_HAVE_DETECT_PAGES
 #include "guide_pages.h"
+#endif
+#ifdef ORVANE_HAVE_SETTINGS_PAGES
+#include "qss_page.h"
+#endif
+#ifdef ORVANE_HAVE_APPLY_PAGES
+#include "finish_page.h"
 #endif
 
 namespace orvane::engine {
@@ -29,16 +37,32 @@ PageFactory make() {
 
 PageFactories programPages() {
     PageFactories pages;
-#ifdef ORVANE_HAVE_GUIDE_PAGES
+#ifdef ORVANE_HAVE_DETECT_PAGES
     pages[kPageWelcome] = make<pages::CWelcome>();
     pages[kPageLanCnt] = make<pages::CLanCnt>();
     pages[kPageWanCnt] = make<pages::CWanCnt>();
     pages[kPagePowerOn] = make<pages::CPowerOn>();
     pages[kPageLed] = make<pages::CLed>();
+#endif
+#ifdef ORVANE_HAVE_SETTINGS_PAGES
     pages[kPageQss] = make<pages::CQss>();
+#endif
+#ifdef ORVANE_HAVE_APPLY_PAGES
     pages[kPageStatusShow] = make<pages::CStatusShow>();
 #endif
     return pages;
+}
+
+void runStopCleanup(tasks::RouterContext &router) {
+    // A task may be blocked in a notification to a page right now; closing
+    // releases it and stops it, and only the clean-up itself is waited for.
+    router.beginClosing();
+    tasks::restoreWirelessAdapters(router);
+    std::thread cleanup([&router] {
+        NullNotifier none;
+        tasks::CleanupTask(router, none);
+    });
+    cleanup.join();
 }
 
 std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell) {
@@ -46,15 +70,16 @@ std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell) {
     router.data().lanStatus = shell.presetLanStatus();
     // A stop box ends the process at once: the adapters go back on and the
     // session is closed before that.
-    CQvMsgBox::setStopCleanup([&router] {
-        tasks::restoreWirelessAdapters(router);
-        router.startWorker([&router] {
-            NullNotifier none;
-            tasks::CleanupTask(router, none);
-        });
-        router.joinWorkers();
-    });
-    return std::make_unique<CWizardFrame>(shell, router, programPages());
+    CQvMsgBox::setStopCleanup([&router] { runStopCleanup(router); });
+    PageServices services = PageServices::system();
+    services.timeDivisor = testTimeDivisor();
+    return std::make_unique<CWizardFrame>(shell, router, programPages(), std::move(services));
+}
+
+int testTimeDivisor() {
+    bool ok = false;
+    const int divisor = qEnvironmentVariableIntValue(kTimeDivisorVariable, &ok);
+    return ok && divisor > 1 ? divisor : 1;
 }
 
 void closeRouterSession() {

@@ -11,6 +11,9 @@
 namespace orvane::shell {
 class Shell;
 }
+namespace orvane::tasks {
+class RouterContext;
+}
 
 namespace orvane::engine {
 
@@ -19,6 +22,16 @@ PageFactories programPages();
 
 // The frame over the process's router context.
 std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell);
+
+// What a confirmed stop box runs before the process ends: the wizard closes,
+// the wireless adapters go back on, the router session is closed.
+void runStopCleanup(tasks::RouterContext &router);
+
+// Whole-program test runs may set this variable to make every pause of the
+// pages and tasks that many times shorter (documented in docs/wizard.md);
+// nothing a user runs sets it.
+inline constexpr char kTimeDivisorVariable[] = "ORVANE_TEST_TIME_DIVISOR";
+int testTimeDivisor();
 
 // Closes the process's router session (the shell's shutdown hook).
 void closeRouterSession();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 namespace orvane::engine {
 
@@ -21,14 +22,21 @@ public:
 
 // Delivers task notifications to a window that is also a MessageTarget. A
 // window that is gone by then receives nothing; sending to it returns at once.
+// Once `closing` answers true (the wizard is ending), every notification,
+// including one already waiting in the queue, returns undelivered, so a
+// task blocked in one is released as soon as the user-interface thread runs
+// its event loop, and no page that is about to go is touched.
 class WidgetNotifier final : public tasks::Notifier {
 public:
-    explicit WidgetNotifier(QWidget *window);
+    explicit WidgetNotifier(QWidget *window, std::function<bool()> closing = {});
     void send(int message, intptr_t wParam, intptr_t lParam) override;
     void post(int message, intptr_t wParam, intptr_t lParam) override;
 
 private:
+    bool isClosing() const { return closing_ && closing_(); }
+
     QPointer<QWidget> window_;
+    std::function<bool()> closing_;
 };
 
 } // namespace orvane::engine

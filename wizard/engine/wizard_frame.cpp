@@ -45,8 +45,9 @@ struct Reentry {
 } // namespace
 
 CWizardFrame::CWizardFrame(shell::Shell &shell, tasks::RouterContext &router,
-                           PageFactories factories, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), shell_(shell), router_(router) {
+                           PageFactories factories, PageServices services, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), shell_(shell), router_(router),
+      services_(std::move(services)) {
     setObjectName(QStringLiteral("wizardFrame"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -85,8 +86,14 @@ CWizardFrame::CWizardFrame(shell::Shell &shell, tasks::RouterContext &router,
 }
 
 CWizardFrame::~CWizardFrame() {
-    // No worker may outlive the pages and adapters it was started for.
-    router_.joinWorkers();
+    // A worker still running may be blocked in a notification to a page; once
+    // the wizard is closing that notification returns undelivered, so the
+    // pages can go without waiting for it.
+    router_.beginClosing();
+    for (RegistryEntry &e : registry_) {
+        delete e.page;
+    }
+    registry_.clear();
 }
 
 CWizardPage *CWizardFrame::page(int32_t id) const {
@@ -193,7 +200,7 @@ void CWizardFrame::loadButtonImages() {
 }
 
 void CWizardFrame::registerPages(const PageFactories &factories) {
-    const PageContext context{shell_, router_, *this};
+    const PageContext context{shell_, router_, *this, services_};
     int number = 0;
     for (const PageRow &row : kPageTable) {
         const auto factory = factories.find(row.id);
@@ -383,8 +390,8 @@ void CWizardFrame::pressExit() {
         return;
     }
     Reentry guard(inExit_);
-    if (showMessageBox(this, kIdProductTitle, kIdQuitQuestion, kStyleYesNo | kIconInformation) ==
-        kResultNo) {
+    if (services_.messageBox(this, kIdProductTitle, kIdQuitQuestion,
+                             kStyleYesNo | kIconInformation) == kResultNo) {
         return;
     }
     endWizard();
@@ -395,9 +402,14 @@ void CWizardFrame::endWizard() {
         return;
     }
     ending_ = true;
+    // From here on a task's notification returns undelivered and the task
+    // stops at its next step: nothing may wait for a page that is going.
+    router_.beginClosing();
     // Out of sight but still running: hiding a dialog the normal way would
     // end its modal loop before the clean-up has closed the session.
     QWidget::setVisible(false);
+    // The clean-up's close message must still arrive, so its notifier is not
+    // bound to the closing state.
     auto notifier = std::make_shared<WidgetNotifier>(this);
     // The adapters go back on first, on the worker, so a slow device tool
     // does not freeze the user-interface thread.
@@ -411,7 +423,9 @@ void CWizardFrame::endWizard() {
 
 void CWizardFrame::cleanupDone() {
     QThread::msleep(kCloseDelayMs);
-    router_.joinWorkers();
+    // No join here: the clean-up has done its work once its message arrived,
+    // and a task still running may be blocked in a notification that only
+    // this thread can release. Closing makes such a notification a no-op.
     for (RegistryEntry &e : registry_) {
         delete e.page;
     }
@@ -431,7 +445,9 @@ void CWizardFrame::cleanupDone() {
 }
 
 void CWizardFrame::setVisible(bool visible) {
-    if (visible && !showAllowed_) {
+    // Not before the first centring, and never again once the wizard ends:
+    // a second program copy asking to be raised must not bring it back.
+    if (visible && (!showAllowed_ || (ending_ && !closeAllowed_))) {
         return;
     }
     QDialog::setVisible(visible);

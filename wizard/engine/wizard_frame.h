@@ -38,7 +38,7 @@ inline constexpr int kImageButtonSize = 370; // the Back button's normal picture
 class CWizardFrame final : public QDialog, public FrameLink, public MessageTarget {
 public:
     CWizardFrame(shell::Shell &shell, tasks::RouterContext &router, PageFactories factories,
-                 QWidget *parent = nullptr);
+                 PageServices services = PageServices::system(), QWidget *parent = nullptr);
     ~CWizardFrame() override;
 
     // Frame-side messages: 5157, 5158, 5162, 5163, 9310.
@@ -76,6 +76,9 @@ public:
 
     // Ends the wizard like Finish (the dialog itself never just closes).
     void reject() override;
+    // True once Exit, Finish or a reject began to end the wizard.
+    bool ending() const { return ending_; }
+    const PageServices &services() const { return services_; }
 
 protected:
     void setVisible(bool visible) override;
@@ -113,6 +116,7 @@ private:
 
     shell::Shell &shell_;
     tasks::RouterContext &router_;
+    PageServices services_;
     std::vector<RegistryEntry> registry_;
     int32_t currentPage_ = 0;
     int32_t enteredFrom_ = 0;

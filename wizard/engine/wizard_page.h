@@ -7,6 +7,7 @@
 
 #include "message_target.h"
 #include "messages.h"
+#include "page_services.h"
 
 #include <QRect>
 #include <QWidget>
@@ -45,6 +46,7 @@ struct PageContext {
     shell::Shell &shell;
     tasks::RouterContext &router;
     FrameLink &frame;
+    const PageServices &services;
 };
 
 class CWizardPage : public QWidget, public MessageTarget {
@@ -87,6 +89,11 @@ protected:
     const shell::Shell &shell() const { return context_.shell; }
     tasks::RouterContext &router() { return context_.router; }
     FrameLink &frame() { return context_.frame; }
+    const PageServices &services() const { return context_.services; }
+    // A box of this page from string ids (the services' message box).
+    int showBox(int captionId, int textId, int style) {
+        return context_.services.messageBox(this, captionId, textId, style);
+    }
     NavRecord &navRecord() { return nav_; }
 
     void paintEvent(QPaintEvent *event) override;

@@ -2,8 +2,6 @@
 
 #include "router_session.h"
 
-#include <arpa/inet.h>
-
 #include <cstring>
 
 namespace orvane::pages {
@@ -15,18 +13,6 @@ bool welcomeShowsLanguageList(int32_t langSwitch) {
 int welcomePicture(int32_t langSwitch) {
     return welcomeShowsLanguageList(langSwitch) ? kWelcomePictureWithList
                                                 : kWelcomePictureWithoutList;
-}
-
-std::string managementAddress(const LanStatus &lan) {
-    in_addr address{};
-    address.s_addr = lan.lanIp; // kept in network byte order
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    std::string dotted = text;
-    if (dotted == "0.0.0.0" || dotted.empty()) {
-        dotted = "192.168.2.1";
-    }
-    return "http://" + dotted;
 }
 
 void welcomeNextAdapters(tasks::AdapterState &adapters, bool &firstVisit,

@@ -1,6 +1,4 @@
-// The welcome page with the language list, the four cabling pictures, the
-// quick-security explanation and the finish page with the link to the
-// router's management page.
+// The welcome page with the language list and the four cabling pictures.
 #ifndef ORVANE_GUIDE_GUIDE_PAGES_H
 #define ORVANE_GUIDE_GUIDE_PAGES_H
 
@@ -8,8 +6,6 @@
 #include "wizard_page.h"
 
 #include <QLabel>
-
-#include <functional>
 
 class QComboBox;
 
@@ -55,9 +51,6 @@ class CWelcome final : public engine::CWizardPage {
 public:
     CWelcome(const engine::PageContext &context, QWidget *parent);
 
-    // Tests replace the adapter work, so no test touches the machine's adapters.
-    static void setAdapterWork(std::function<WelcomeAdapterWork(tasks::RouterContext &)> make);
-
     bool firstVisit() const { return firstVisit_; }
     QComboBox *languageList() const { return languageList_; }
 
@@ -81,48 +74,6 @@ private:
     QLabel *picture_;
     QString languageName_;
     bool firstVisit_ = true;
-};
-
-class CQss final : public engine::CWizardPage {
-public:
-    CQss(const engine::PageContext &context, QWidget *parent);
-
-protected:
-    int pictureId() const override { return 482; }
-    void onPrepare() override;
-    void onNext() override;
-    void onBack() override {}
-};
-
-// A label that opens its target address when clicked.
-class LinkLabel final : public QLabel {
-public:
-    explicit LinkLabel(QWidget *parent);
-    void setTarget(const QString &address) { target_ = address; }
-    const QString &target() const { return target_; }
-    // Tests replace what opening an address does.
-    static void setOpener(std::function<void(const QString &)> opener);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QString target_;
-};
-
-class CStatusShow final : public engine::CWizardPage {
-public:
-    CStatusShow(const engine::PageContext &context, QWidget *parent);
-    LinkLabel *link() const { return link_; }
-
-protected:
-    void initialisePage() override;
-    int pictureId() const override { return 464; }
-    void onPrepare() override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    LinkLabel *link_;
 };
 
 } // namespace orvane::pages

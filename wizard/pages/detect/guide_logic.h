@@ -1,4 +1,4 @@
-// What the guidance, quick-security and finish pages decide, without widgets.
+// What the welcome and guidance pages decide, without widgets.
 #ifndef ORVANE_GUIDE_GUIDE_LOGIC_H
 #define ORVANE_GUIDE_GUIDE_LOGIC_H
 
@@ -23,10 +23,6 @@ inline constexpr int kWelcomePictureWithoutList = 10242;
 // The language list is offered unless the settings fix the language (1 or 2).
 bool welcomeShowsLanguageList(int32_t langSwitch);
 int welcomePicture(int32_t langSwitch);
-
-// The address of the router's management page: its LAN address, or the
-// factory address while the router has reported none.
-std::string managementAddress(const LanStatus &lan);
 
 // What the welcome page's Next does to the adapter data.
 struct WelcomeAdapterWork {
