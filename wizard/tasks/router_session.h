@@ -61,6 +61,9 @@ struct AdapterState {
     detect::AdapterTable currentTable;
     AdapterRecord selected[2] = {};
     WirelessState wireless;
+    // The adapter page's choice: 1 asks for an automatic address, 0 for the
+    // static values of the second selected copy.
+    int32_t automaticAddress = 1;
 };
 
 // The router data of the wizard. The working copies are what the settings
