@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -93,6 +94,8 @@ public:
             .succeeded();
     }
 
+    bool canRenew() const override { return true; }
+
     RenewOutcome renew(const std::string &ifname, milliseconds limit) override {
         std::string seconds = std::to_string((limit.count() + 999) / 1000);
         runner_.run({tools_.nmcli, "--wait", seconds, "device", "disconnect", ifname},
@@ -147,11 +150,19 @@ public:
                ip({"link", "set", "dev", ifname, "up"});
     }
 
+    bool canRenew() const override {
+        return !tools_.dhclient.empty() ||
+               (!tools_.busybox.empty() && !tools_.udhcpcScript.empty());
+    }
+
     RenewOutcome renew(const std::string &ifname, milliseconds limit) override {
         if (!tools_.dhclient.empty()) {
             std::vector<std::string> files = dhclientFiles(ifname);
-            // The release also ends a dhclient left running for this adapter.
-            run(withArgs({tools_.dhclient, "-r"}, files, ifname), tools_.commandLimit);
+            // The release also ends a dhclient left running for this adapter,
+            // signalling whatever its pid file names.
+            if (dropStalePidFile(files[1], "dhclient")) {
+                run(withArgs({tools_.dhclient, "-r"}, files, ifname), tools_.commandLimit);
+            }
             RunResult r = run(withArgs({tools_.dhclient, "-1"}, files, ifname), limit);
             if (r.succeeded()) {
                 return RenewOutcome::Done;
@@ -213,15 +224,27 @@ private:
 
     void stopDhcpClients(const std::string &ifname) {
         std::vector<std::string> files = dhclientFiles(ifname);
-        if (!tools_.dhclient.empty() && fileExists(files[1])) {
+        if (!tools_.dhclient.empty() && pidFileClient(files[1], "dhclient", tools_.procRoot) > 0) {
             // -x stops the client without giving the lease back first.
             run(withArgs({tools_.dhclient, "-x"}, files, ifname), tools_.commandLimit);
         }
-        std::string pidText = readFile(udhcpcPidFile(ifname));
-        int pid = std::atoi(pidText.c_str());
+        // As root a stale pid would be any process of the machine.
+        const pid_t pid = pidFileClient(udhcpcPidFile(ifname), "udhcpc", tools_.procRoot);
         if (pid > 1) {
             ::kill(pid, SIGTERM);
         }
+    }
+
+    // dhclient signals whatever its pid file names. A file that names a live
+    // process other than the client goes first; false when it cannot, and
+    // the client must then not be asked to stop anything.
+    bool dropStalePidFile(const std::string &pidFile, const std::string &program) {
+        const pid_t named = std::atoi(readFile(pidFile).c_str());
+        if (named <= 0 || !fileExists(tools_.procRoot + "/" + std::to_string(named)) ||
+            pidFileClient(pidFile, program, tools_.procRoot) > 0) {
+            return true;
+        }
+        return ::unlink(pidFile.c_str()) == 0;
     }
 
     bool setDns(const std::string &ifname, const std::string &server) {
@@ -244,7 +267,51 @@ private:
     const HostTools &tools_;
 };
 
+std::vector<std::string> commandLine(const std::string &path) {
+    std::vector<std::string> args;
+    std::string text = readFile(path);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\0', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        args.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return args;
+}
+
+std::string baseName(const std::string &path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
+
+pid_t pidFileClient(const std::string &pidFile, const std::string &program,
+                    const std::string &procRoot) {
+    const std::string text = readFile(pidFile);
+    char *end = nullptr;
+    const long pid = std::strtol(text.c_str(), &end, 10);
+    if (pid <= 1 || end == text.c_str() || pid > 0x3FFFFFFF) {
+        return 0;
+    }
+    const std::vector<std::string> args =
+        commandLine(procRoot + "/" + std::to_string(pid) + "/cmdline");
+    // The program itself, or a multi-call binary (busybox) running it.
+    bool runsProgram = false;
+    for (std::size_t i = 0; i < args.size() && i < 2; ++i) {
+        runsProgram = runsProgram || baseName(args[i]) == program;
+    }
+    bool namesFile = false;
+    for (const std::string &arg : args) {
+        namesFile = namesFile || arg == pidFile ||
+                    (arg.size() > pidFile.size() && arg.ends_with(pidFile) &&
+                     arg[arg.size() - pidFile.size() - 1] == '=');
+    }
+    return runsProgram && namesFile ? static_cast<pid_t>(pid) : 0;
+}
 
 int prefixLength(const std::string &mask) {
     in_addr a{};

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace orvane::net {
 
@@ -38,7 +39,12 @@ struct HostTools {
     std::string resolvedStub = "/run/systemd/resolve/stub-resolv.conf";
     std::string dhclientLeaseDir = "/var/lib/dhcp";
     std::string dhclientPidDir = "/run";
+    std::string procRoot = "/proc"; // where a pid file's process is checked
     std::chrono::milliseconds commandLimit{30000};
+    // The wait for a lease: what a system DHCP client gives its first attempt
+    // (dhclient's own default time-out), so that a router that has just booted
+    // and answers slowly still gives the PC an address.
+    std::chrono::milliseconds leaseWait{60000};
 };
 
 // Looks the tools up on this system (findProgram) and decides on elevation.
@@ -54,6 +60,9 @@ public:
     virtual bool setDhcp(const std::string &ifname) = 0;
     // Releases the current lease and waits at most limit for a new one.
     virtual RenewOutcome renew(const std::string &ifname, std::chrono::milliseconds limit) = 0;
+    // Whether renew has a DHCP client to run at all; asked before setDhcp,
+    // which takes the adapter's addresses away.
+    virtual bool canRenew() const = 0;
 };
 
 // NetworkManager when nmcli reports the device as managed, else iproute2 when
@@ -61,6 +70,12 @@ public:
 std::unique_ptr<HostConfigurator> chooseConfigurator(process::ProgramRunner &runner,
                                                      const HostTools &tools,
                                                      const std::string &ifname);
+
+// The process a DHCP client's pid file names, when it is that client: a live
+// process whose command line runs `program` with this very pid file. A file
+// left behind by a client that ended can name any process by now. 0 when not.
+pid_t pidFileClient(const std::string &pidFile, const std::string &program,
+                    const std::string &procRoot = "/proc");
 
 // The prefix length of a contiguous dotted mask, or -1.
 int prefixLength(const std::string &mask);
