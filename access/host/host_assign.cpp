@@ -2,6 +2,7 @@
 
 #include "zrai_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -63,30 +64,36 @@ void refreshRecord(const net::Adapter &fresh, AdapterRecord &record) {
     record.valid = 1;
 }
 
-int32_t assignDhcp(AdapterRecord &record, std::chrono::milliseconds renewLimit,
+// listed: the adapters as they were when the request was checked.
+int32_t assignDhcp(AdapterRecord &record, const std::vector<net::Adapter> &listed,
                    HostSystem &system) {
     std::string ifname = fieldText(record.adapterName, sizeof record.adapterName);
     if (auto configurator = configuratorFor(system, ifname)) {
+        // Handing the adapter to DHCP takes its addresses away; without a
+        // client to bring a lease it would be left with none.
+        if (!configurator->canRenew()) {
+            std::printf("host address: no DHCP client on this system\n");
+            return ZRAI_ASSIGN_FAILED;
+        }
         // A failure to hand over shows in the renewal and the refreshed record.
         configurator->setDhcp(ifname);
-        std::vector<net::Adapter> adapters;
+        // Every entry of the adapter is renewed; when several match, the
+        // last one decides.
         int32_t result = ZRAI_ASSIGN_DONE;
-        if (system.adapters.list(adapters)) {
-            for (const net::Adapter &a : adapters) {
-                if (a.index != record.interfaceIndex || a.name.find(ifname) == std::string::npos) {
-                    continue;
-                }
-                switch (configurator->renew(a.name, renewLimit)) {
-                case net::RenewOutcome::Done:
-                    result = ZRAI_ASSIGN_DONE;
-                    break;
-                case net::RenewOutcome::TimedOut:
-                    result = ZRAI_ASSIGN_RENEW_TIMEOUT;
-                    break;
-                case net::RenewOutcome::Failed:
-                    result = ZRAI_ASSIGN_FAILED;
-                    break;
-                }
+        for (const net::Adapter &a : listed) {
+            if (a.index != record.interfaceIndex || a.name != ifname) {
+                continue;
+            }
+            switch (configurator->renew(a.name, system.tools.leaseWait)) {
+            case net::RenewOutcome::Done:
+                result = ZRAI_ASSIGN_DONE;
+                break;
+            case net::RenewOutcome::TimedOut:
+                result = ZRAI_ASSIGN_RENEW_TIMEOUT;
+                break;
+            case net::RenewOutcome::Failed:
+                result = ZRAI_ASSIGN_FAILED;
+                break;
             }
         }
         if (result != ZRAI_ASSIGN_DONE) {
@@ -117,8 +124,21 @@ std::string fieldText(const char *field, std::size_t width) {
     return std::string(field, strnlen(field, width));
 }
 
-int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record,
-                       std::chrono::milliseconds renewLimit, HostSystem &system) {
+bool isInterfaceName(const std::string &text) {
+    constexpr std::size_t kMaxLength = 15; // IFNAMSIZ less the terminator
+    if (text.empty() || text.size() > kMaxLength || text == "." || text == ".." ||
+        text.front() == '-') {
+        return false;
+    }
+    for (unsigned char c : text) {
+        if (c <= ' ' || c == 0x7F || c == '/' || c == ':') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record, HostSystem &system) {
     if (record == nullptr) {
         return ZRAI_ASSIGN_NO_ADAPTER;
     }
@@ -127,10 +147,31 @@ int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record,
     if (!typeCanBeAddressed(record->interfaceType)) {
         return ZRAI_ASSIGN_FAILED;
     }
+    // The name comes from the caller and goes into argument lists and file
+    // paths of commands that run as root: it must be the name of the very
+    // adapter the record's index names.
+    const std::string ifname = fieldText(record->adapterName, sizeof record->adapterName);
+    if (!isInterfaceName(ifname)) {
+        return ZRAI_ASSIGN_FAILED;
+    }
+    std::vector<net::Adapter> adapters;
+    if (!system.adapters.list(adapters) || adapters.empty()) {
+        if (staticForm != 0) {
+            return ZRAI_ASSIGN_FAILED;
+        }
+        record->valid = 0;
+        return ZRAI_ASSIGN_NO_ADAPTER;
+    }
+    const bool named = std::any_of(adapters.begin(), adapters.end(), [&](const net::Adapter &a) {
+        return a.name == ifname && a.index == record->interfaceIndex;
+    });
+    if (!named) {
+        return ZRAI_ASSIGN_FAILED;
+    }
     if (staticForm != 0) {
         return assignStatic(*record, system);
     }
-    return assignDhcp(*record, renewLimit, system);
+    return assignDhcp(*record, adapters, system);
 }
 
 int32_t checkNetworkAlive(int32_t interfaceIndex, net::AdapterSource &adapters) {

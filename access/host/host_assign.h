@@ -20,10 +20,14 @@ struct HostSystem {
     const net::HostTools &tools;
 };
 
-inline constexpr std::chrono::milliseconds kDefaultRenewLimit{30000};
+// The DHCP form waits for its lease as long as system.tools.leaseWait says;
+// the caller's time-out of the export is not used for it.
+int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record, HostSystem &system);
 
-int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record,
-                       std::chrono::milliseconds renewLimit, HostSystem &system);
+// Whether text can be a Linux interface name that is safe to pass to the
+// configuration programs: 1 to 15 bytes, not "." or "..", no '/', ':',
+// blank or control character, and no leading '-' that would read as an option.
+bool isInterfaceName(const std::string &text);
 
 int32_t checkNetworkAlive(int32_t interfaceIndex, net::AdapterSource &adapters);
 

@@ -42,7 +42,7 @@ protected:
 TEST_F(LabTest, DhcpFormGetsALeaseAndRefreshesTheRecord) {
     LabRun lab;
     ASSERT_TRUE(lab.up());
-    auto out = cli(lab, {"dhcp", "eth0", "8000"});
+    auto out = cli(lab, {"dhcp", "eth0"});
     ASSERT_EQ(out["result"], "0");
     const std::string address = out["address"];
     EXPECT_EQ(address.rfind("192.168.2.", 0), 0U) << address;
@@ -64,7 +64,7 @@ TEST_F(LabTest, DhcpFormGetsALeaseAndRefreshesTheRecord) {
 TEST_F(LabTest, StaticFormSetsAddressRouteAndResolverAndEndsTheDhcpClient) {
     LabRun lab;
     ASSERT_TRUE(lab.up());
-    ASSERT_EQ(cli(lab, {"dhcp", "eth0", "8000"})["result"], "0");
+    ASSERT_EQ(cli(lab, {"dhcp", "eth0"})["result"], "0");
     std::ofstream(lab.var("LAB_PC_RESOLV_CONF")) << "search lab\nnameserver 203.0.113.53\n";
 
     auto out =

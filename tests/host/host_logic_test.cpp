@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -274,6 +276,8 @@ protected:
         tools.resolvedStub = dir.path() + "/no-stub";
         tools.dhclientLeaseDir = dir.path();
         tools.dhclientPidDir = dir.path();
+        tools.procRoot = dir.path() + "/proc";
+        tools.leaseWait = milliseconds(4000);
         writeAll(tools.resolvConf, "search lan\nnameserver 9.9.9.9\n");
         adapters.adapters = {wiredAdapter(3, "eth0")};
         record = recordFor(adapters.adapters[0]);
@@ -281,7 +285,18 @@ protected:
 
     int32_t assign(int32_t staticForm, AdapterRecord *r) {
         host::HostSystem system{adapters, runner, tools};
-        return host::assignPcIpAddr(staticForm, r, milliseconds(4000), system);
+        return host::assignPcIpAddr(staticForm, r, system);
+    }
+
+    // A process as the fake /proc shows it.
+    void fakeProcess(pid_t pid, const std::vector<std::string> &args) {
+        const std::string folder = tools.procRoot + "/" + std::to_string(pid);
+        fs::create_directories(folder);
+        std::string line;
+        for (const std::string &a : args) {
+            line += a + '\0';
+        }
+        writeAll(folder + "/cmdline", line);
     }
 
     void setStaticValues(const char *address, const char *mask, const char *gateway,
@@ -326,7 +341,9 @@ TEST_F(AssignTest, StaticFormWithIproute) {
 }
 
 TEST_F(AssignTest, StaticFormStopsTheDhcpClientFirst) {
-    writeAll(dir.path() + "/dhclient.eth0.pid", "4242\n");
+    const std::string pidFile = dir.path() + "/dhclient.eth0.pid";
+    writeAll(pidFile, "4242\n");
+    fakeProcess(4242, {"/sbin/dhclient", "-4", "-pf", pidFile, "eth0"});
     setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "");
     ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
     ASSERT_FALSE(runner.commands.empty());
@@ -335,6 +352,94 @@ TEST_F(AssignTest, StaticFormStopsTheDhcpClientFirst) {
                                     "/dhclient.eth0.leases eth0");
     EXPECT_EQ(readAll(tools.resolvConf), "search lan\nnameserver 9.9.9.9\n")
         << "no DNS server given: the resolver stays";
+}
+
+// A child that only waits to be ended; its fate tells whether it was signalled.
+class Bystander {
+public:
+    Bystander() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~Bystander() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // The signal that ended it, 0 while it lives.
+    int endedBy() {
+        int status = 0;
+        for (int i = 0; i < 50 && !ended_; ++i) {
+            ended_ = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!ended_) {
+                ::usleep(2000);
+            }
+        }
+        return ended_ && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
+
+TEST_F(AssignTest, StalePidFilesNeverSignalAnotherProcess) {
+    // Both clients ended long ago; their pid files now name an unrelated process.
+    Bystander unrelated;
+    ASSERT_GT(unrelated.pid(), 0);
+    const std::string udhcpcPid = dir.path() + "/udhcpc.eth0.pid";
+    const std::string dhclientPid = dir.path() + "/dhclient.eth0.pid";
+    tools.procRoot = "/proc";
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "");
+    for (int staticForm : {1, 0}) {
+        writeAll(udhcpcPid, std::to_string(unrelated.pid()) + "\n");
+        writeAll(dhclientPid, std::to_string(unrelated.pid()) + "\n");
+        runner = {};
+        assign(staticForm, &record);
+        for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+            EXPECT_EQ(runner.joined(i).find("dhclient -x"), std::string::npos) << runner.joined(i);
+        }
+        EXPECT_EQ(unrelated.endedBy(), 0) << "form " << staticForm;
+    }
+    EXPECT_FALSE(fs::exists(dhclientPid)) << "dhclient -r would have signalled what it names";
+
+    // The client the file belongs to is stopped.
+    tools.procRoot = dir.path() + "/proc";
+    fakeProcess(unrelated.pid(), {"busybox", "udhcpc", "-i", "eth0", "-n", "-q", "-p", udhcpcPid});
+    writeAll(udhcpcPid, std::to_string(unrelated.pid()) + "\n");
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1",
+                    ""); // the DHCP form refreshed them
+    ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_EQ(unrelated.endedBy(), SIGTERM);
+}
+
+TEST_F(AssignTest, AdapterNameMustBeTheIndexedAdaptersOwn) {
+    adapters.adapters.push_back(wiredAdapter(5, "eth1"));
+    const char *const refused[] = {
+        "",     "-eth0", "--help", "eth0 -x", "../../etc", "eth0/x",
+        "a:b",  ".",     "..",     "eth\tx",  "\x7f",      "sixteen-bytes-xx",
+        "eth1", // a real adapter, but not the one with index 3
+        "eth7", // no adapter of that name
+    };
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "");
+    for (const char *name : refused) {
+        for (int staticForm : {1, 0}) {
+            runner = {};
+            AdapterRecord r = record;
+            net::copyRecordText(r.adapterName, sizeof r.adapterName, name);
+            EXPECT_EQ(assign(staticForm, &r), ZRAI_ASSIGN_FAILED)
+                << "'" << name << "' form " << staticForm;
+            EXPECT_TRUE(runner.commands.empty()) << "'" << name << "' form " << staticForm;
+        }
+    }
+    EXPECT_TRUE(host::isInterfaceName("fifteen-bytes-x"));
+    EXPECT_TRUE(host::isInterfaceName("enp0s31f6"));
+    EXPECT_TRUE(host::isInterfaceName("br-lan.10"));
 }
 
 TEST_F(AssignTest, StaticFormReportsFailures) {
@@ -466,6 +571,63 @@ TEST_F(AssignTest, BusyboxUdhcpcWhenDhclientIsMissing) {
     runner = {};
     tools.udhcpcScript.clear();
     EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_FAILED);
+    EXPECT_TRUE(runner.commands.empty()) << "the adapter keeps its addresses";
+}
+
+TEST_F(AssignTest, DhcpWithoutAnyClientChangesNothing) {
+    tools.dhclient.clear();
+    record.valid = 1;
+    const AdapterRecord before = record;
+    EXPECT_EQ(assign(0, &record), ZRAI_ASSIGN_FAILED);
+    EXPECT_TRUE(runner.commands.empty()) << runner.joined(0);
+    EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+}
+
+TEST_F(AssignTest, SeveralEntriesOfTheAdapterTheLastOneDecides) {
+    adapters.adapters = {wiredAdapter(3, "eth0"), wiredAdapter(3, "eth0")};
+    struct Case {
+        const char *name;
+        int firstExit;
+        int lastExit;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"first renewed, last timed out", 0, 2, ZRAI_ASSIGN_RENEW_TIMEOUT},
+        {"first timed out, last renewed", 2, 0, ZRAI_ASSIGN_DONE},
+        {"first failed, last renewed", 1, 0, ZRAI_ASSIGN_DONE},
+    };
+    for (const Case &c : cases) {
+        runner = {};
+        adapters.calls = 0;
+        int renewals = 0;
+        runner.rules.push_back([&](const std::vector<std::string> &argv, process::RunResult &r) {
+            if (argv.size() < 2 || argv[1] != "-1") {
+                return false;
+            }
+            r.outcome = Outcome::Exited;
+            r.exitCode = renewals++ == 0 ? c.firstExit : c.lastExit;
+            return true;
+        });
+        EXPECT_EQ(assign(0, &record), c.expected) << c.name;
+        EXPECT_EQ(renewals, 2) << c.name;
+    }
+}
+
+TEST_F(AssignTest, LeaseWaitIsWhatASystemClientGivesItsFirstAttempt) {
+    // The wizard's 8000 ms is too short for a router that has just booted.
+    tools.leaseWait = net::systemHostTools().leaseWait;
+    EXPECT_GE(tools.leaseWait, milliseconds(30000));
+    EXPECT_LE(tools.leaseWait, milliseconds(120000));
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_EQ(runner.limits.back(), tools.leaseWait);
+
+    runner = {};
+    tools.nmcli = "/usr/bin/nmcli";
+    runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:30\n");
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    EXPECT_EQ(runner.joined(runner.commands.size() - 1),
+              "/usr/bin/nmcli --wait " + std::to_string(tools.leaseWait.count() / 1000) +
+                  " device connect eth0");
 }
 
 TEST_F(AssignTest, DhcpRefreshesTheRecord) {

@@ -2,12 +2,14 @@
 // run them inside the lab's pc namespace and read the outcome as key=value lines.
 //
 //   zrai_host_cli list
-//   zrai_host_cli dhcp IFNAME [TIMEOUT_MS]
+//   zrai_host_cli dhcp IFNAME [LEASE_WAIT_MS]   (the export's own wait without it)
 //   zrai_host_cli static IFNAME ADDR MASK GATEWAY DNS
 //   zrai_host_cli alive IFNAME
+#include "host_assign.h"
 #include "orvane/net/adapter_list.h"
 #include "zrai_api.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +85,17 @@ int main(int argc, char **argv) {
     std::memset(&record, 0, sizeof record);
     orvane::net::fillAdapterRecord(adapter, record);
     int32_t result = 0;
-    if (command == "dhcp") {
-        int32_t timeout = argc > 3 ? std::atoi(argv[3]) : 8000;
-        result = AssignPcIpAddr(0, &record, timeout);
+    if (command == "dhcp" && argc > 3) {
+        // The export always waits what a system client would; a test that
+        // expects no lease shortens the wait on the same code path below it.
+        auto adapters = orvane::net::makeSystemAdapterSource();
+        auto runner = orvane::process::makeSystemProgramRunner();
+        orvane::net::HostTools tools = orvane::net::systemHostTools();
+        tools.leaseWait = std::chrono::milliseconds(std::atoi(argv[3]));
+        orvane::host::HostSystem system{*adapters, *runner, tools};
+        result = orvane::host::assignPcIpAddr(0, &record, system);
+    } else if (command == "dhcp") {
+        result = AssignPcIpAddr(0, &record, 8000);
     } else if (command == "static" && argc == 7) {
         orvane::net::copyRecordText(record.ipAddress, sizeof record.ipAddress, argv[3]);
         orvane::net::copyRecordText(record.subnetMask, sizeof record.subnetMask, argv[4]);
