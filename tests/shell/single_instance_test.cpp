@@ -1,6 +1,7 @@
 #include "single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -10,6 +11,8 @@
 
 namespace orvane::shell {
 namespace {
+
+using Outcome = SingleInstance::Outcome;
 
 // Waits for the first copy to handle what a later one sent.
 bool waitFor(const std::function<bool()> &condition) {
@@ -24,13 +27,14 @@ bool waitFor(const std::function<bool()> &condition) {
 TEST(SingleInstance, ALaterCopyBringsTheFirstWindowForward) {
     const QString name = QStringLiteral("orvane-test-%1").arg(::getpid());
     SingleInstance first(name);
-    ASSERT_TRUE(first.acquire());
+    ASSERT_EQ(first.acquire(), Outcome::First);
     int requests = 0;
     QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
 
     {
         SingleInstance early(name);
-        EXPECT_FALSE(early.acquire()) << "no window yet: the later copy still ends";
+        EXPECT_EQ(early.acquire(), Outcome::AnotherCopy)
+            << "no window yet: the later copy still ends";
     }
     ASSERT_TRUE(waitFor([&] { return requests == 1; }));
 
@@ -47,7 +51,7 @@ TEST(SingleInstance, ALaterCopyBringsTheFirstWindowForward) {
         c.arrange();
         QApplication::processEvents();
         SingleInstance later(name);
-        EXPECT_FALSE(later.acquire()) << c.name;
+        EXPECT_EQ(later.acquire(), Outcome::AnotherCopy) << c.name;
         EXPECT_TRUE(waitFor([&] { return window.isVisible() && !window.isMinimized(); })) << c.name;
     }
     EXPECT_EQ(requests, 3);
@@ -57,10 +61,34 @@ TEST(SingleInstance, TheInstanceIsFreeAgainWhenTheFirstCopyEnds) {
     const QString name = QStringLiteral("orvane-test-again-%1").arg(::getpid());
     {
         SingleInstance first(name);
-        ASSERT_TRUE(first.acquire());
+        ASSERT_EQ(first.acquire(), Outcome::First);
     }
     SingleInstance next(name);
-    EXPECT_TRUE(next.acquire());
+    EXPECT_EQ(next.acquire(), Outcome::First);
+}
+
+TEST(SingleInstance, LockThatCannotBeMadeIsNoRunningCopy) {
+    // Something else occupies the lock file's path: no copy holds a lock.
+    const QString name = QStringLiteral("orvane-test-nolock-%1").arg(::getpid());
+    SingleInstance first(name);
+    const QString lockPath = first.serverName() + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(lockPath));
+    EXPECT_EQ(first.acquire(), Outcome::First) << "the local socket alone keeps the instance";
+    int requests = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] { ++requests; });
+    {
+        SingleInstance later(name);
+        EXPECT_EQ(later.acquire(), Outcome::AnotherCopy) << "the socket still finds the first";
+    }
+    EXPECT_TRUE(waitFor([&] { return requests == 1; }));
+    QDir(lockPath).removeRecursively();
+}
+
+TEST(SingleInstance, FolderThatCannotHoldTheInstanceIsAnError) {
+    const QString name = QStringLiteral("orvane-test-missing-%1/copy").arg(::getpid());
+    SingleInstance copy(name);
+    EXPECT_EQ(copy.acquire(), Outcome::Failed) << "not taken for a running copy";
+    EXPECT_FALSE(copy.errorText().isEmpty());
 }
 
 } // namespace

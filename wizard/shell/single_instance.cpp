@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace orvane::shell {
@@ -30,7 +31,7 @@ SingleInstance::SingleInstance(const QString &name, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::acquire() {
+SingleInstance::Outcome SingleInstance::acquire() {
     lock_ = std::make_unique<QLockFile>(serverName_ + QStringLiteral(".lock"));
     // Staleness only by a dead owner: a long-running wizard keeps its lock.
     lock_->setStaleLockTime(0);
@@ -39,17 +40,50 @@ bool SingleInstance::acquire() {
         QLocalServer::removeServer(serverName_);
         server_.setSocketOptions(QLocalServer::UserAccessOption);
         server_.listen(serverName_);
-        return true;
+        return Outcome::First;
     }
+    // Held means a lock file that names its owner, whom the lock found alive;
+    // anything else in the way (no folder, no right to write, a directory of
+    // that name) is no running copy.
+    qint64 owner = 0;
+    QString host;
+    QString application;
+    const bool held = lock_->error() == QLockFile::LockFailedError &&
+                      lock_->getLockInfo(&owner, &host, &application);
     lock_.reset();
+    if (held) {
+        askFirstCopyToShow();
+        return Outcome::AnotherCopy;
+    }
+    // No lock can be made here. A copy that is running still answers on its
+    // socket; when none does, the socket alone keeps the instance.
+    if (askFirstCopyToShow()) {
+        return Outcome::AnotherCopy;
+    }
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (server_.listen(serverName_)) {
+        std::fprintf(stderr,
+                     "single instance: no lock file at %s; the local socket alone keeps "
+                     "the instance\n",
+                     qPrintable(serverName_ + QStringLiteral(".lock")));
+        return Outcome::First;
+    }
+    errorText_ = QStringLiteral("Cannot start: neither the lock file nor the local socket "
+                                "%1 can be created (%2).")
+                     .arg(serverName_, server_.errorString());
+    return Outcome::Failed;
+}
+
+bool SingleInstance::askFirstCopyToShow() {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
-    if (socket.waitForConnected(kTalkTimeoutMs)) {
-        socket.write(kRaiseRequest.data(), kRaiseRequest.size());
-        socket.waitForBytesWritten(kTalkTimeoutMs);
-        socket.disconnectFromServer();
+    if (!socket.waitForConnected(kTalkTimeoutMs)) {
+        return false;
     }
-    return false;
+    socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+    socket.waitForBytesWritten(kTalkTimeoutMs);
+    socket.disconnectFromServer();
+    return true;
 }
 
 void SingleInstance::onConnection() {

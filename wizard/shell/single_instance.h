@@ -25,11 +25,20 @@ public:
                             QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True for the first copy, which from now on holds the instance for the
-    // life of the process. False for a later copy, after it has asked the
-    // first one to show its window (nothing is asked when the first copy has
-    // no window yet or does not answer).
-    bool acquire();
+    enum class Outcome {
+        First,       // this copy holds the instance for the life of the process
+        AnotherCopy, // a live copy holds it and was asked to show its window
+        Failed,      // neither the lock nor the local server could be set up
+    };
+
+    // First for the first copy. AnotherCopy for a later copy, after it has
+    // asked the first one to show its window (nothing is asked when the first
+    // copy has no window yet or does not answer). Only a lock held by a live
+    // copy means another copy: a lock that cannot be made at all (an unusable
+    // runtime folder) leaves the local server alone to keep the instance, and
+    // Failed when that cannot listen either; errorText() then says why.
+    Outcome acquire();
+    QString errorText() const { return errorText_; }
 
     // The window a later copy brings forward: restored when minimised, shown
     // when hidden, raised and activated, and then its active modal box.
@@ -44,7 +53,10 @@ private:
     void onConnection();
     void bringForward();
 
+    bool askFirstCopyToShow();
+
     QString serverName_;
+    QString errorText_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
     QPointer<QWidget> window_;
