@@ -102,10 +102,12 @@ protected:
     static void SetUpTestSuite() {
         packs_ = new QTemporaryDir;
         test::PackSpec en;
-        en.strings = "10001=English title\n10274=English\n10003=TRUE\n";
+        en.strings = "10000=Product\n10001=English title\n10204=Failed to load string "
+                     "table.\n10274=English\n10003=TRUE\n";
         test::buildPack(en, packs_->filePath("en.rcc"));
         test::PackSpec de;
-        de.strings = "10001=Deutscher Titel\n10274=Deutsch\n10003=TRUE\n";
+        de.strings = "10000=Produkt\n10001=Deutscher Titel\n10204=Zeichentabelle nicht "
+                     "geladen.\n10274=Deutsch\n10003=TRUE\n";
         test::buildPack(de, packs_->filePath("de.rcc"));
     }
     static void TearDownTestSuite() {
@@ -246,6 +248,8 @@ TEST_F(ShellTest, StartUpChangeLanguageAndShutdown) {
     hooks.closeRouterSession = [&] { ++closeCalls; };
     LanStatus preset{};
     hooks.presetLanStatus = [&](const LanStatus &lan) { preset = lan; };
+    int cleared = 0;
+    hooks.clearLanguageRecords = [&] { ++cleared; };
     Shell shell(hooks, zrres_.path(), ":/none");
     EXPECT_EQ(Shell::instance(), &shell);
     shell.initialise(profile::ProfileFile::parse("[Global]\nLangSwitch=0\n"), 1031);
@@ -257,12 +261,24 @@ TEST_F(ShellTest, StartUpChangeLanguageAndShutdown) {
     EXPECT_EQ(preset.lanIp, htonl(0xC0A80201u)) << "handed to the router side";
     EXPECT_EQ(makeStandInFrame(shell)->windowTitle(), "Deutscher Titel");
 
+    std::vector<std::pair<QString, QString>> shown;
+    shell.setStopMessageBox(
+        [&](const QString &text, const QString &caption) { shown.emplace_back(text, caption); });
     EXPECT_FALSE(shell.changeLanguage(""));
+    ASSERT_EQ(shown.size(), 1u) << "an empty selection is reported";
+    EXPECT_EQ(shown[0].first, "Zeichentabelle nicht geladen.");
+    EXPECT_EQ(shown[0].second, "Produkt");
+    EXPECT_EQ(shell.currentLangId(), 1031);
+    const int clearedAtStart = cleared;
+    EXPECT_GE(clearedAtStart, 1) << "start-up builds the tables from a clean slate too";
     EXPECT_TRUE(shell.changeLanguage("English"));
+    EXPECT_EQ(cleared, clearedAtStart + 1) << "the language-dependent router records go";
     EXPECT_EQ(shell.currentLangId(), 1033);
     EXPECT_EQ(shell.pack().text(10001), "English title");
     EXPECT_FALSE(shell.changeLanguage("Klingon"));
     EXPECT_EQ(shell.currentLangId(), 1033);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(cleared, clearedAtStart + 1);
 
     shell.shutdown();
     EXPECT_EQ(closeCalls, 1);

@@ -33,16 +33,20 @@ void setFatalHandler(FatalHandler handler) {
     handlerSlot() = std::move(handler);
 }
 
+void showStopMessage(const QString &text, const QString &caption) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (canShowBox()) {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.exec();
+    }
+}
+
 void fatalError(const QString &text, const QString &caption) {
     if (handlerSlot()) {
         handlerSlot()(text, caption);
     } else {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-        if (canShowBox()) {
-            QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-            box.exec();
-        }
+        showStopMessage(text, caption);
     }
     std::exit(kFatalExitCode);
 }

@@ -13,6 +13,10 @@ inline constexpr int kFatalExitCode = 1;
 
 [[noreturn]] void fatalError(const QString &text, const QString &caption = QStringLiteral("Error"));
 
+// A message box with the stop icon that does not end the process; on
+// standard error too, and only there where nobody could press OK.
+void showStopMessage(const QString &text, const QString &caption);
+
 // Tests replace what happens on a fatal error (typically: throw, so the test
 // can look at the text). A handler that returns still ends the process.
 using FatalHandler = std::function<void(const QString &text, const QString &caption)>;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kIdProductTitle = 10000;
 constexpr int kIdFrameTitle = 10001;
+constexpr int kIdStringTableFailed = 10204;
 constexpr QSize kFrameSize(800, 560);
 constexpr uint32_t kPresetLanAddress = 0xC0A80201u; // 192.168.2.1
 constexpr uint32_t kPresetLanMask = 0xFFFFFF00u;    // 255.255.255.0
@@ -41,7 +42,7 @@ ProtocolKey deriveProtocolKey(const QByteArray &loginAndPassword) {
 }
 
 Shell::Shell(RouterHooks hooks, QString zrresDir, QString builtinRoot)
-    : hooks_(std::move(hooks)), pack_(std::move(builtinRoot)),
+    : hooks_(std::move(hooks)), stopMessageBox_(showStopMessage), pack_(std::move(builtinRoot)),
       languages_(pack_, std::move(zrresDir)) {
     currentShell() = this;
 }
@@ -77,6 +78,9 @@ void Shell::initialise(const profile::ProfileFile &settingsFile, uint16_t system
 
 void Shell::rebuildProductTables() {
     dslConnTypes_ = DslConnTypeTable{};
+    if (hooks_.clearLanguageRecords) {
+        hooks_.clearLanguageRecords();
+    }
     features_ = readProductFeatures(pack_);
     if (features_.dslStyleA) {
         loadIspProfiles(pack_, settings_.currentLangId, QString::fromLatin1(kIspSectionStyleA),
@@ -90,6 +94,9 @@ void Shell::rebuildProductTables() {
 
 bool Shell::changeLanguage(const QString &displayName) {
     if (displayName.isEmpty()) {
+        if (stopMessageBox_) {
+            stopMessageBox_(pack_.text(kIdStringTableFailed), pack_.text(kIdProductTitle));
+        }
         return false;
     }
     if (displayName == languages_.nameForLangId(settings_.currentLangId)) {
@@ -129,8 +136,13 @@ std::unique_ptr<QDialog> makeStandInFrame(Shell &shell) {
 
 int runWizard(const RouterHooks &hooks, const FrameFactory &factory) {
     SingleInstance instance;
-    if (!instance.acquire()) {
+    switch (instance.acquire()) {
+    case SingleInstance::Outcome::First:
+        break;
+    case SingleInstance::Outcome::AnotherCopy:
         return 0;
+    case SingleInstance::Outcome::Failed:
+        fatalError(instance.errorText());
     }
     Shell shell(hooks);
     const profile::ProfileFile settingsFile =

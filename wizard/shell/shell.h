@@ -40,7 +40,14 @@ struct RouterHooks {
     std::function<void()> closeRouterSession;
     // Receives the LAN address and mask assumed until the router reports its own.
     std::function<void(const LanStatus &)> presetLanStatus;
+    // Clears the router records whose texts depend on the language (the
+    // router tasks hold them); called whenever the product tables are rebuilt,
+    // at start-up and at every change of language.
+    std::function<void()> clearLanguageRecords;
 };
+
+// Shows a message with the stop icon and returns when it was acknowledged.
+using StopMessageBox = std::function<void(const QString &text, const QString &caption)>;
 
 // Builds the wizard frame. Without one, a plain window titled with string
 // 10001 stands in.
@@ -73,9 +80,12 @@ public:
     void shutdown();
 
     // The run-time language change of the welcome page: false (and nothing
-    // changed) for an empty name; true otherwise. A name that is the current
-    // language changes nothing.
+    // changed) for an empty name, after the stop message 10204 "Failed to load
+    // string table." with caption 10000; true otherwise. A name that is the
+    // current language changes nothing.
     bool changeLanguage(const QString &displayName);
+    // Where changeLanguage shows its message; a message box by default.
+    void setStopMessageBox(StopMessageBox box) { stopMessageBox_ = std::move(box); }
 
     const AppSettings &settings() const { return settings_; }
     uint16_t currentLangId() const { return settings_.currentLangId; }
@@ -98,6 +108,7 @@ private:
     void rebuildProductTables();
 
     RouterHooks hooks_;
+    StopMessageBox stopMessageBox_;
     AppSettings settings_;
     ResourcePack pack_;
     ImageCache images_;
