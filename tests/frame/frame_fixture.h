@@ -139,9 +139,14 @@ protected:
         router.data().lanStatus = shellObject->presetLanStatus();
     }
 
-    // The program's pages plus logging stand-ins for every page not built yet.
-    engine::PageFactories allPages() {
+    // The program's pages plus logging stand-ins for every page not built
+    // yet and for the pages named (a frame test that is about moves, not
+    // about a page's own work).
+    engine::PageFactories allPages(std::initializer_list<int32_t> standIns = {}) {
         engine::PageFactories factories = engine::programPages();
+        for (int32_t id : standIns) {
+            factories.erase(id);
+        }
         for (const engine::PageRow &row : engine::kPageTable) {
             if (!factories.count(row.id)) {
                 factories[row.id] = [this, id = row.id](const engine::PageContext &c, QWidget *p) {
@@ -150,6 +155,11 @@ protected:
             }
         }
         return factories;
+    }
+
+    // The task pages as stand-ins: they start no task and ask for no buttons.
+    engine::PageFactories movesOnly() {
+        return allPages({engine::kPageNtwAdapter, engine::kPageNtwCheck, engine::kPageCntType});
     }
 
     void makeFrame(engine::PageFactories factories) {

@@ -57,7 +57,7 @@ TEST_F(FrameTest, OpensHiddenAndShowsCentredAfterTheDelay) {
 
 TEST_F(FrameTest, ForwardMoveSendsPrepareBeforeShowingAndLinksBack) {
     startShell();
-    makeFrame(allPages());
+    makeFrame(movesOnly());
     // The welcome, the four cabling pages, then the adapter page stand-in.
     for (int i = 0; i < 5; ++i) {
         frame->pressNext();
@@ -91,7 +91,7 @@ TEST_F(FrameTest, ForwardMoveSendsPrepareBeforeShowingAndLinksBack) {
 
 TEST_F(FrameTest, BackMovesPrepareOnlyTheTaskPages) {
     startShell();
-    makeFrame(allPages());
+    makeFrame(movesOnly());
     for (int i = 0; i < 7; ++i) {
         frame->pressNext(); // ... adapter page, network check, connection type
     }
@@ -125,7 +125,7 @@ TEST_F(FrameTest, BackMovesPrepareOnlyTheTaskPages) {
 
 TEST_F(FrameTest, ButtonsPerPageAndPerState) {
     startShell();
-    makeFrame(allPages());
+    makeFrame(movesOnly());
     auto visibleSet = [this] {
         std::string s;
         for (int id : {kIdStart, kIdBack, kIdNext, kIdFinish, kIdExit}) {
@@ -163,7 +163,7 @@ TEST_F(FrameTest, ButtonsPerPageAndPerState) {
 
 TEST_F(FrameTest, KeysOnFirstMiddleAndLastPage) {
     startShell();
-    makeFrame(allPages());
+    makeFrame(movesOnly());
     frame->setAttribute(Qt::WA_DontShowOnScreen);
     auto key = [this](int k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
@@ -206,7 +206,7 @@ TEST_F(FrameTest, KeysOnFirstMiddleAndLastPage) {
 
 TEST_F(FrameTest, PageKeysStayOnThePage) {
     startShell();
-    makeFrame(allPages());
+    makeFrame(movesOnly());
     frame->pressStart();
     CWizardPage *page = frame->page(kPageLanCnt);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -249,7 +249,7 @@ TEST_F(FrameTest, EndingWhileATaskWaitsInANotificationDoesNotHang) {
         log.clear();
         tasks::RouterContext context{tasks::RouterApi{}};
         startShell();
-        frame = std::make_unique<engine::CWizardFrame>(*shellObject, context, allPages(),
+        frame = std::make_unique<engine::CWizardFrame>(*shellObject, context, movesOnly(),
                                                        fakeServices());
         frame->setAdapterRestore([this] { ++restored; });
         CWizardPage *page = frame->page(kPageNtwCheck);
@@ -311,7 +311,8 @@ TEST_F(FrameTest, AnEndingFrameIsNeverShownAgain) {
 
 TEST_F(FrameTest, MovingToAMissingPageIsFatal) {
     startShell();
-    engine::PageFactories pages = programPages(); // the adapter page is not among them
+    engine::PageFactories pages = programPages();
+    pages.erase(kPageNtwAdapter);
     makeFrame(pages);
     for (int i = 0; i < 4; ++i) {
         frame->pressNext();
@@ -322,7 +323,7 @@ TEST_F(FrameTest, MovingToAMissingPageIsFatal) {
 
 TEST_F(FrameTest, LanguageChangeRebuildsTextsPicturesAndLinks) {
     startShell();
-    makeFrame(allPages());
+    makeFrame(movesOnly());
     auto *welcome = static_cast<pages::CWelcome *>(frame->page(kFirstPage));
     QComboBox *list = welcome->languageList();
     ASSERT_TRUE(list->isVisibleTo(welcome));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #ifdef ORVANE_HAVE_DETECT_PAGES
+#include "detect_pages.h"
 #include "guide_pages.h"
 #endif
 #ifdef ORVANE_HAVE_SETTINGS_PAGES
@@ -43,6 +44,9 @@ PageFactories programPages() {
     pages[kPageWanCnt] = make<pages::CWanCnt>();
     pages[kPagePowerOn] = make<pages::CPowerOn>();
     pages[kPageLed] = make<pages::CLed>();
+    pages[kPageNtwAdapter] = make<pages::CNtwAdapter>();
+    pages[kPageNtwCheck] = make<pages::CNtwCheck>();
+    pages[kPageCntType] = make<pages::CCntType>();
 #endif
 #ifdef ORVANE_HAVE_SETTINGS_PAGES
     pages[kPageQss] = make<pages::CQss>();

@@ -5,6 +5,7 @@
 #include "page_sequence.h"
 #include "qv_msgbox.h"
 #include "router_session.h"
+#include "session_log.h"
 #include "shell.h"
 
 #include <QCloseEvent>
@@ -241,6 +242,7 @@ CWizardPage *CWizardFrame::prepareTarget(int32_t target) {
     if (p == nullptr) {
         shell::fatalError(QStringLiteral("Page %1 is invalid!").arg(target));
     }
+    tasks::logPageEntered(target);
     const ButtonLayout shown = visibleButtons(target);
     const std::pair<CQvButton *, bool> buttons[] = {
         {start_, shown.start},   {back_, shown.back}, {next_, shown.next},
