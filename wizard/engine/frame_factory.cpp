@@ -76,14 +76,8 @@ std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell) {
     // session is closed before that.
     CQvMsgBox::setStopCleanup([&router] { runStopCleanup(router); });
     PageServices services = PageServices::system();
-    services.timeDivisor = testTimeDivisor();
+    services.timeDivisor = tasks::timeDivisorFromEnvironment();
     return std::make_unique<CWizardFrame>(shell, router, programPages(), std::move(services));
-}
-
-int testTimeDivisor() {
-    bool ok = false;
-    const int divisor = qEnvironmentVariableIntValue(kTimeDivisorVariable, &ok);
-    return ok && divisor > 1 ? divisor : 1;
 }
 
 void closeRouterSession() {

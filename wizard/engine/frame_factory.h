@@ -27,11 +27,6 @@ std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell);
 // the wireless adapters go back on, the router session is closed.
 void runStopCleanup(tasks::RouterContext &router);
 
-// Whole-program test runs may set this variable to make every pause of the
-// pages and tasks that many times shorter (documented in docs/wizard.md);
-// nothing a user runs sets it.
-inline constexpr char kTimeDivisorVariable[] = "ORVANE_TEST_TIME_DIVISOR";
-int testTimeDivisor();
 
 // Closes the process's router session (the shell's shutdown hook).
 void closeRouterSession();

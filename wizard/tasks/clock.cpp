@@ -1,8 +1,19 @@
 #include "clock.h"
 
+#include <cstdlib>
 #include <thread>
 
 namespace orvane::tasks {
+
+int timeDivisorFromEnvironment() {
+    const char *text = std::getenv(kTimeDivisorVariable);
+    if (text == nullptr) {
+        return 1;
+    }
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 1 && value <= 1000 ? static_cast<int>(value) : 1;
+}
 
 void Event::set() {
     {

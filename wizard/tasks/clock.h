@@ -41,6 +41,12 @@ public:
     virtual int32_t replyTimeout(int32_t nominalMs) const { return nominalMs; }
 };
 
+// Whole-program test runs may set this variable to make every pause of the
+// tasks and the pages that many times shorter (docs/wizard.md); nothing a
+// user runs sets it. The divisor it gives, 1 when unset or not above 1.
+inline constexpr char kTimeDivisorVariable[] = "ORVANE_TEST_TIME_DIVISOR";
+int timeDivisorFromEnvironment();
+
 // Real time, optionally divided: a divisor of 100 turns a 5 s pause into 50 ms.
 class SystemClock final : public Clock {
 public:

@@ -38,7 +38,8 @@ RouterContext::~RouterContext() {
 }
 
 RouterContext &RouterContext::process() {
-    static RouterContext *context = new RouterContext();
+    static RouterContext *context = new RouterContext(
+        accessLibraryApi(), std::make_shared<SystemClock>(timeDivisorFromEnvironment()));
     return *context;
 }
 
