@@ -40,5 +40,12 @@ int main(int argc, char **argv) {
     factory = orvane::engine::createWizardFrame;
     hooks.closeRouterSession = orvane::engine::closeRouterSession;
 #endif
-    return orvane::shell::runWizard(hooks, factory);
+    const int code = orvane::shell::runWizard(hooks, factory);
+#ifdef ORVANE_HAVE_TASKS
+    // The window is gone: a task still running stops at its next step and
+    // sends nothing more; it is waited for before the libraries it calls go.
+    orvane::tasks::RouterContext::process().beginClosing();
+    orvane::tasks::RouterContext::process().joinWorkers();
+#endif
+    return code;
 }
