@@ -12,6 +12,7 @@
 #endif
 #ifdef ORVANE_HAVE_SETTINGS_PAGES
 #include "qss_page.h"
+#include "settings_pages.h"
 #endif
 #ifdef ORVANE_HAVE_APPLY_PAGES
 #include "finish_page.h"
@@ -49,6 +50,11 @@ PageFactories programPages() {
     pages[kPageCntType] = make<pages::CCntType>();
 #endif
 #ifdef ORVANE_HAVE_SETTINGS_PAGES
+    pages[kPagePppoe] = make<pages::CPppoe>();
+    pages[kPageMacClone] = make<pages::CMacClone>();
+    pages[kPageStcIp] = make<pages::CStcIp>();
+    pages[kPageSsid] = make<pages::CSsid>();
+    pages[kPageWlsSec] = make<pages::CWlsSec>();
     pages[kPageQss] = make<pages::CQss>();
 #endif
 #ifdef ORVANE_HAVE_APPLY_PAGES
