@@ -1,21 +1,54 @@
 // Pictures of the frame on the pages a whole-program run cannot reach yet
-// (quick security and finish), in every language of the program folder:
+// (the settings pages, quick security and finish), in every language of the
+// program folder:
 //   frame_screenshots <output folder>   (run in the program folder)
 #include "frame_factory.h"
 #include "profile_file.h"
 #include "qv_msgbox.h"
 #include "resource_pack.h"
 #include "router_session.h"
+#include "settings_pages.h"
 #include "shell.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QRadioButton>
 
 #include <arpa/inet.h>
+
+#include <cstdio>
 
 extern "C" const unsigned char orvane_builtin_rcc[];
 
 using namespace orvane;
+
+namespace {
+
+// What a router in PPPoE mode with WPA2 might report, so the settings pages
+// show filled fields.
+void fillRouterData(tasks::RouterContext &router) {
+    tasks::RouterData &data = router.data();
+    data.lanStatus.lanIp = inet_addr("192.168.1.1");
+    data.lanStatus.lanMask = inet_addr("255.255.255.0");
+    data.basicRead.connType = 2;
+    data.basicRead.staticIp = inet_addr("203.0.113.24");
+    data.basicRead.staticMask = inet_addr("255.255.255.0");
+    data.basicRead.staticGateway = inet_addr("203.0.113.1");
+    data.basicRead.staticDns1 = inet_addr("198.51.100.53");
+    std::snprintf(data.basicRead.pppUser, sizeof data.basicRead.pppUser, "%s", "user@isp.example");
+    std::snprintf(data.basicRead.pppPassword, sizeof data.basicRead.pppPassword, "%s", "secret");
+    data.basicWork = data.basicRead;
+    data.wlsRead.secType = 2;
+    data.wlsRead.wlanMode = 1;
+    std::snprintf(data.wlsRead.ssid, sizeof data.wlsRead.ssid, "%s", "HomeNetwork");
+    std::snprintf(data.wlsRead.pskSecret, sizeof data.wlsRead.pskSecret, "%s", "my wifi key");
+    data.wlsWork = data.wlsRead;
+    std::snprintf(data.wanMac, sizeof data.wanMac, "%s", "00-0A-EB-00-00-01");
+    std::snprintf(router.adapters().selected[1].macText,
+                  sizeof router.adapters().selected[1].macText, "%s", "00-11-22-AA-BB-CC");
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -40,15 +73,34 @@ int main(int argc, char **argv) {
                              "[Global]\nLangSwitch=2\nLangId=" + std::to_string(lang) + "\n"),
                          lang);
         tasks::RouterContext router{tasks::RouterApi{}};
-        router.data().lanStatus.lanIp = inet_addr("192.168.1.1");
+        fillRouterData(router);
         engine::CWizardFrame frame(shell, router, engine::programPages(), services);
         frame.setAttribute(Qt::WA_DontShowOnScreen);
         frame.grab().save(QStringLiteral("%1/welcome_%2.png").arg(out).arg(lang));
-        for (int32_t page : {engine::kPageQss, engine::kPageStatusShow}) {
-            engine::NavRecord to{engine::kPageLed, engine::kPageLed, page};
+        const auto save = [&](const QString &name) {
+            frame.grab().save(QStringLiteral("%1/%2_%3.png").arg(out, name).arg(lang));
+        };
+        for (int32_t page :
+             {engine::kPageStcIp, engine::kPagePppoe, engine::kPageMacClone, engine::kPageSsid,
+              engine::kPageWlsSec, engine::kPageQss, engine::kPageStatusShow}) {
+            engine::NavRecord to{engine::kPageCntType, engine::kPageCntType, page};
             frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
-            frame.grab().save(QStringLiteral("%1/page%2_%3.png").arg(out).arg(page).arg(lang));
+            save(QStringLiteral("page%1").arg(page));
+            if (page == engine::kPageWlsSec) {
+                auto *security = static_cast<pages::CWlsSec *>(frame.page(page));
+                for (int32_t choice : {0, 1}) {
+                    security->choice(choice)->click();
+                    save(QStringLiteral("page%1_choice%2").arg(page).arg(choice));
+                }
+            }
         }
+        // A router that cannot use WEP: two choices in the places made for them.
+        router.data().wlsRead.wlanMode = 3;
+        engine::NavRecord to{engine::kPageSsid, engine::kPageSsid, engine::kPageWlsSec};
+        frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+        frame.pressBack(); // the next entry loads the router's copy again
+        frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+        save(QStringLiteral("page%1_nowep").arg(engine::kPageWlsSec));
     }
     return 0;
 }
