@@ -174,6 +174,8 @@ TEST_F(SettingsPagesTest, WirelessSecurityProposesKeysAndChecksThem) {
     EXPECT_EQ(page->logic().view().picture, 453);
 
     page->keyField()->setText(QStringLiteral("short"));
+    page->choice(2)->click();
+    EXPECT_EQ(page->keyField()->text(), QStringLiteral("short")) << "same choice, key as typed";
     focusedAfterBox = page;
     frame->pressNext();
     expectRefused(10195, kPageWlsSec);

@@ -379,8 +379,11 @@ CWlsSec::CWlsSec(const PageContext &context, QWidget *parent)
         choices_[i] = new QRadioButton(this);
         choices_[i]->setObjectName(QLatin1String(kSecNames[i]));
         connect(choices_[i], &QRadioButton::clicked, this, [this, i] {
-            logic_.choose(static_cast<int32_t>(i));
-            applyView();
+            // The choice already made keeps the key as typed.
+            if (logic_.view().choice != static_cast<int32_t>(i)) {
+                logic_.choose(static_cast<int32_t>(i));
+                applyView();
+            }
         });
     }
     key_->setObjectName(QStringLiteral("securityKey"));
