@@ -34,6 +34,16 @@ int main(int argc, char **argv) {
     hooks.presetLanStatus = [](const LanStatus &lan) {
         orvane::tasks::RouterContext::process().data().lanStatus = lan;
     };
+    // The settings copies carry the DSL type and encapsulation choices, whose
+    // meaning follows the language's connection-type table; a language change
+    // happens before the router is read again, so nothing read is lost.
+    hooks.clearLanguageRecords = [] {
+        orvane::tasks::RouterData &data = orvane::tasks::RouterContext::process().data();
+        data.basicRead = BasicInfo{};
+        data.basicWork = BasicInfo{};
+        data.wlsRead = WlsBasicInfo{};
+        data.wlsWork = WlsBasicInfo{};
+    };
 #endif
     orvane::shell::FrameFactory factory;
 #ifdef ORVANE_HAVE_ENGINE

@@ -419,6 +419,8 @@ TEST(NtwCheckPage, MessageBoxTable) {
         EXPECT_EQ(taskMessageBox(quiet, 0, 0), std::nullopt) << quiet;
     }
     EXPECT_EQ(taskMessageBox(kNotifyHostAddress, 1, 4), std::nullopt) << "success has no box";
+    EXPECT_EQ(taskMessageBox(kNotifyReadWirelessFailed, 1, 0), std::nullopt)
+        << "the demonstration run's sign of life is no failed query";
     EXPECT_EQ(timeOutBox(),
               (TaskMessageBox{10148, 10342, BoxIcon::Stop, AfterBox::FailRunningStep}));
 

@@ -33,6 +33,11 @@ constexpr intptr_t kReasonAdapterDisabledToo = 17;
 } // namespace
 
 std::optional<TaskMessageBox> taskMessageBox(int message, intptr_t wParam, intptr_t lParam) {
+    // The failure notifications carry wParam 0; the demonstration run sends
+    // 9299 with 1 as a sign of life, which must not read as a failed query.
+    if (message != tasks::kNotifyHostAddress && wParam != 0) {
+        return std::nullopt;
+    }
     switch (message) {
     case tasks::kNotifyHostAddress:
         if (wParam == 1) {
