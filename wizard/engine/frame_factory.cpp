@@ -16,6 +16,7 @@
 #endif
 #ifdef ORVANE_HAVE_APPLY_PAGES
 #include "finish_page.h"
+#include "summary_page.h"
 #endif
 
 namespace orvane::engine {
@@ -58,6 +59,7 @@ PageFactories programPages() {
     pages[kPageQss] = make<pages::CQss>();
 #endif
 #ifdef ORVANE_HAVE_APPLY_PAGES
+    pages[kPageCfgConfirm] = make<pages::CCfgConfirm>();
     pages[kPageStatusShow] = make<pages::CStatusShow>();
 #endif
     return pages;

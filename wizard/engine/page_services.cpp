@@ -3,9 +3,13 @@
 #include "message_boxes.h"
 #include "orvane/net/adapter_list.h"
 #include "qv_msgbox.h"
+#include "shell.h"
 #include "wireless_switch.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #ifdef ORVANE_HAVE_ZRAI
@@ -17,6 +21,11 @@ namespace orvane::engine {
 PageServices PageServices::system() {
     PageServices services;
     services.messageBox = &CQvMsgBox::message;
+    services.textBox = [](QWidget *parent, int captionId, const QString &text, int style) {
+        shell::Shell *app = shell::Shell::instance();
+        const QString caption = app != nullptr ? app->pack().text(captionId) : QString();
+        return CQvMsgBox::messageText(parent, caption, text, style);
+    };
     services.warningBox = &WarningBox;
     services.questionBox = &QuestionBox;
     services.loginBox = &CQvMsgBox::loginPrompt;
@@ -36,6 +45,15 @@ PageServices PageServices::system() {
     };
     services.openLink = [](const QString &address) {
         QDesktopServices::openUrl(QUrl(address)); // a failure is not reported
+    };
+    services.desktopFolder = [] {
+        // The desktop folder is never created: without one the home folder
+        // stands in.
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) {
+            return desktop;
+        }
+        return QDir::homePath();
     };
     return services;
 }

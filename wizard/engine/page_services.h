@@ -20,6 +20,9 @@ struct PageServices {
     // A skinned box from string ids (caption, text) and a style; returns 1,
     // 2, 6 or 7. The frame's questions and the pages' task boxes.
     std::function<int(QWidget *parent, int captionId, int textId, int style)> messageBox;
+    // The same box with a text made at run time from the pack's strings (one
+    // that names a file, say); same styles and results.
+    std::function<int(QWidget *parent, int captionId, const QString &text, int style)> textBox;
     // The settings pages' two boxes; both leave the focus on the field.
     std::function<int(QWidget *parent, int textId, QWidget *field)> warningBox;
     std::function<int(QWidget *parent, int textId, QWidget *field)> questionBox;
@@ -34,6 +37,9 @@ struct PageServices {
     std::function<void(const detect::AdapterTable &table)> switchWirelessOff;
     // Opens an address in the desktop's browser.
     std::function<void(const QString &address)> openLink;
+    // The folder where the user's files go: the desktop folder, or the home
+    // folder when there is no desktop folder. Empty: there is none.
+    std::function<QString()> desktopFolder;
     // Page timers run this many times faster; whole-program test runs pair
     // it with the tasks' scaled clock.
     int timeDivisor = 1;

@@ -186,6 +186,11 @@ int CQvMsgBox::message(QWidget *parent, int captionId, int textId, int style) {
     if (captionId == kFatalCaptionId) {
         shell::fatalError(text, caption);
     }
+    return messageText(parent, caption, text, style);
+}
+
+int CQvMsgBox::messageText(QWidget *parent, const QString &caption, const QString &text,
+                           int style) {
     int result = kIdCancel;
     if (!hooks().script.empty()) {
         result = hooks().script.front().result;

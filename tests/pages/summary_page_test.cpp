@@ -1,0 +1,276 @@
+// The summary page inside the frame: what it shows from the working copies,
+// its controls, and the settings file it writes on Next into a folder of the
+// test's own, with every box it shows.
+#include "frame_fixture.h"
+#include "summary_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace engine;
+using pages::CCfgConfirm;
+
+// The next widget Tab goes to (labels sit in the focus chain but take no focus).
+QWidget *nextTabStop(QWidget *from) {
+    QWidget *w = from->nextInFocusChain();
+    while (w != from && !(w->focusPolicy() & Qt::TabFocus)) {
+        w = w->nextInFocusChain();
+    }
+    return w;
+}
+
+class SummaryPageTest : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        ASSERT_TRUE(desktop.isValid());
+        folder = desktop.path();
+    }
+
+    // The frame with the program's pages; boxes with texts of their own and
+    // the desktop folder go to this test.
+    void open(const char *ini = "[Global]\nLangSwitch=0\nLangId=1033\n") {
+        startShell(ini);
+        PageServices services = fakeServices();
+        services.textBox = [this](QWidget *, int caption, const QString &text, int style) {
+            texts.push_back({caption, text, style});
+            return textAnswer;
+        };
+        services.desktopFolder = [this] { return folder; };
+        frame = std::make_unique<CWizardFrame>(*shellObject, router, allPages(), services);
+        frame->setAdapterRestore([this] { ++restored; });
+    }
+
+    CCfgConfirm *enter() {
+        NavRecord to{kPageWlsSec, kPageWlsSec, kPageCfgConfirm};
+        frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+        EXPECT_EQ(frame->currentPage(), kPageCfgConfirm);
+        return static_cast<CCfgConfirm *>(frame->page(kPageCfgConfirm));
+    }
+
+    void choosePppoeWpa2(const char *ssid) {
+        BasicInfo &basic = router.data().basicWork;
+        basic.connType = 2;
+        std::strcpy(basic.pppUser, "user@isp");
+        std::strcpy(basic.pppPassword, "secret-pass");
+        WlsBasicInfo &wls = router.data().wlsWork;
+        std::strncpy(wls.ssid, ssid, sizeof wls.ssid - 1);
+        wls.secType = 2;
+        std::strcpy(wls.pskSecret, "correct horse battery staple");
+    }
+
+    QString fileIn(const QString &name) const { return QDir(folder).filePath(name); }
+    static QByteArray read(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The file's text without its mark, as UTF-16LE.
+    static QString textOf(const QByteArray &bytes) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    }
+    QString text(int id) const { return shellObject->pack().text(id); }
+
+    struct TextAsked {
+        int caption;
+        QString text;
+        int style;
+    };
+    QTemporaryDir desktop;
+    QString folder;
+    std::vector<TextAsked> texts;
+    int textAnswer = kResultOk;
+};
+
+TEST_F(SummaryPageTest, ShowsTheChosenSettingsInItsControls) {
+    open();
+    choosePppoeWpa2("ABCDEFGHIJKLMNOPQRSTUVWX"); // 24 characters
+    CCfgConfirm *page = enter();
+    struct Row {
+        CCfgConfirm::Row row;
+        const char *labelName;
+        const char *valueName;
+        int labelRect;
+        int valueRect;
+        QString label;
+        QString value;
+    };
+    const Row rows[] = {
+        {CCfgConfirm::kConnectionRow, "connectionTypeLabel", "connectionType", 10314, 10036,
+         "WAN Connection Type:", "PPPoE"},
+        {CCfgConfirm::kSsidRow, "ssidLabel", "ssid", 10083, 10037,
+         "Network Name (SSID):", "ABCDEFGHIJKLMNOPQRST..."},
+        {CCfgConfirm::kSecurityTypeRow, "securityTypeLabel", "securityType", 10034, 10038,
+         "Network Security Type:", "Most Security (WPA2-PSK)"},
+        {CCfgConfirm::kSecurityKeyRow, "securityKeyLabel", "securityKey", 10035, 10039,
+         "Network Security Key:", "correct horse batter..."},
+    };
+    QWidget *focus = page->value(CCfgConfirm::kConnectionRow);
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.valueName);
+        QLabel *label = page->label(r.row);
+        QLabel *value = page->value(r.row);
+        EXPECT_EQ(label->objectName(), QLatin1String(r.labelName));
+        EXPECT_EQ(value->objectName(), QLatin1String(r.valueName));
+        EXPECT_EQ(label->text(), r.label);
+        EXPECT_EQ(value->text(), r.value);
+        EXPECT_EQ(value->accessibleName(), QString(r.label).remove(QLatin1Char(':')));
+        EXPECT_EQ(label->geometry(), shellObject->pack().rect(r.labelRect, QRect()));
+        EXPECT_EQ(value->geometry(), shellObject->pack().rect(r.valueRect, QRect()));
+        EXPECT_EQ(value->textFormat(), Qt::PlainText) << "an SSID is never markup";
+        EXPECT_EQ(focus, value) << "tab order follows the rows";
+        focus = nextTabStop(focus);
+    }
+    EXPECT_EQ(focus, page->saveBox()) << "the tick box comes after the rows";
+    EXPECT_EQ(page->saveBox()->objectName(), QStringLiteral("saveToDesktop"));
+    EXPECT_TRUE(page->saveBox()->isChecked());
+    EXPECT_EQ(page->saveBox()->text(), shellObject->pack().paddedText(10244));
+    EXPECT_EQ(page->saveBox()->accessibleName(), text(10244));
+    EXPECT_EQ(page->saveBox()->geometry(), shellObject->pack().rect(10040, QRect()));
+
+    // Every entry shows the working copies as they are now.
+    std::strcpy(router.data().wlsWork.ssid, "ABCDEFGHIJKLMNOPQRSTUVW"); // 23
+    router.data().wlsWork.secType = 0;
+    router.data().basicWork.connType = 0;
+    enter();
+    EXPECT_EQ(page->value(CCfgConfirm::kSsidRow)->text(),
+              QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"));
+    EXPECT_EQ(page->value(CCfgConfirm::kSecurityTypeRow)->text(), QStringLiteral("No Security"));
+    EXPECT_EQ(page->value(CCfgConfirm::kSecurityKeyRow)->text(), QString());
+    EXPECT_EQ(page->value(CCfgConfirm::kConnectionRow)->text(), QStringLiteral("Dynamic IP"));
+}
+
+TEST_F(SummaryPageTest, EnterWritesTheFileNamesItAndGoesOn) {
+    open();
+    choosePppoeWpa2("Caf\xC3\xA9 ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    CCfgConfirm *page = enter();
+    QTest::keyClick(page, Qt::Key_Return);
+    EXPECT_EQ(frame->currentPage(), kPageCfgSubmit);
+
+    const QString path = fileIn(QStringLiteral("Router Settings.txt"));
+    const QByteArray bytes = read(path);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString blanks8(8, QLatin1Char(' '));
+    const QString expected =
+        QStringLiteral("Router Settings:\r\n\r\n") + QString(10, QLatin1Char(' ')) +
+        QStringLiteral("WAN Connection Type:\t\tPPPoE\r\n") + QString(20, QLatin1Char(' ')) +
+        QStringLiteral("User Name:\t\tuser@isp\r\n") + QString(21, QLatin1Char(' ')) +
+        QStringLiteral("Password:\t\tsecret-pass\r\n") + QString(10, QLatin1Char(' ')) +
+        QStringLiteral("Network Name (SSID):\t\tCafé ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n") + blanks8 +
+        QStringLiteral("Network Security Type:\t\tMost Security (WPA2-PSK)\r\n") +
+        QString(9, QLatin1Char(' ')) +
+        QStringLiteral("Network Security Key:\t\tcorrect horse battery staple\r\n");
+    EXPECT_EQ(textOf(bytes), expected) << "the file holds the full SSID and key";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].caption, 10000);
+    EXPECT_EQ(texts[0].style, kStyleOk | kIconInformation);
+    EXPECT_TRUE(texts[0].text.startsWith(text(10290))) << texts[0].text.toStdString();
+    EXPECT_TRUE(texts[0].text.contains(QDir::toNativeSeparators(path)))
+        << "the box names the file: " << texts[0].text.toStdString();
+    EXPECT_TRUE(asked.empty());
+
+    // Back on the page and Next again: our own file is replaced unasked.
+    choosePppoeWpa2("Second");
+    enter();
+    frame->pressNext();
+    EXPECT_TRUE(textOf(read(path)).contains(QStringLiteral("\t\tSecond\r\n")));
+    EXPECT_EQ(texts.size(), 2u);
+}
+
+TEST_F(SummaryPageTest, AnUntickedBoxWritesNothingAndShowsNoBox) {
+    open();
+    choosePppoeWpa2("Home");
+    CCfgConfirm *page = enter();
+    QTest::mouseClick(page->saveBox(), Qt::LeftButton);
+    EXPECT_FALSE(page->saveFlag());
+    frame->pressNext();
+    EXPECT_EQ(frame->currentPage(), kPageCfgSubmit);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(asked.empty());
+
+    // The choice holds for the next visit.
+    enter();
+    EXPECT_FALSE(page->saveBox()->isChecked());
+    frame->pressNext();
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+TEST_F(SummaryPageTest, AFileTheWizardDidNotWriteIsReplacedOnlyAfterYes) {
+    open();
+    choosePppoeWpa2("Home");
+    const QString path = fileIn(QStringLiteral("Router Settings.txt"));
+    {
+        QFile notes(path);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("my own notes\n");
+    }
+    textAnswer = kResultNo;
+    enter();
+    frame->pressNext();
+    EXPECT_EQ(frame->currentPage(), kPageCfgSubmit) << "keeping the file never stops the wizard";
+    EXPECT_EQ(read(path), QByteArray("my own notes\n"));
+    ASSERT_EQ(texts.size(), 1u) << "the question, and nothing after No";
+    EXPECT_EQ(texts[0].style, kStyleYesNo | kIconWarning);
+    EXPECT_TRUE(texts[0].text.contains(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    textAnswer = kResultYes;
+    texts.clear();
+    enter();
+    frame->pressNext();
+    EXPECT_TRUE(read(path).startsWith("\xFF\xFE"));
+    ASSERT_EQ(texts.size(), 2u) << "the question, then where the file went";
+    EXPECT_EQ(texts[1].style, kStyleOk | kIconInformation);
+}
+
+TEST_F(SummaryPageTest, AFailedExportWarnsAndGoesOn) {
+    open();
+    choosePppoeWpa2("Home");
+    folder = QDir(desktop.path()).filePath(QStringLiteral("Desktop")); // not there, not made
+    enter();
+    frame->pressNext();
+    EXPECT_EQ(frame->currentPage(), kPageCfgSubmit);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].style, kStyleOk | kIconWarning);
+    EXPECT_TRUE(texts[0].text.startsWith(text(10277)));
+}
+
+TEST_F(SummaryPageTest, GermanNamesTheFileAndTheLabelsInGerman) {
+    open("[Global]\nLangSwitch=2\nLangId=1031\n");
+    choosePppoeWpa2("Heim");
+    CCfgConfirm *page = enter();
+    EXPECT_EQ(page->label(CCfgConfirm::kConnectionRow)->text(),
+              QStringLiteral("WAN-Verbindungstyp:"));
+    frame->pressNext();
+    const QByteArray bytes = read(fileIn(QStringLiteral("Router-Einstellungen.txt")));
+    ASSERT_FALSE(bytes.isEmpty());
+    // "WAN-Verbindungstyp:" has 19 characters: a column of 29.
+    EXPECT_TRUE(textOf(bytes).startsWith(QStringLiteral("Router-Einstellungen:\r\n\r\n") +
+                                         QString(10, QLatin1Char(' ')) +
+                                         QStringLiteral("WAN-Verbindungstyp:\t\t")));
+    EXPECT_TRUE(textOf(bytes).contains(QStringLiteral("\r\n") + QString(14, QLatin1Char(' ')) +
+                                       QStringLiteral("Sicherheitstyp:\t\t")));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].text.startsWith(text(10290)));
+    EXPECT_TRUE(texts[0].text.contains(QStringLiteral("Datei: ")));
+}
+
+} // namespace
+} // namespace orvane::test
