@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvane::test {
@@ -41,6 +44,31 @@ std::string fatalText(Fn &&fn) {
     }
     return {};
 }
+
+// A task clock whose pauses last until the test opens the gate (or the task's
+// event is set); open, it does not wait at all.
+class GateClock final : public tasks::Clock {
+public:
+    void close() { open_ = false; }
+    void open() { open_ = true; }
+    void sleep(std::chrono::milliseconds) override {
+        while (!open_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool waitFor(tasks::Event &event, std::chrono::milliseconds) override {
+        while (!open_.load()) {
+            if (event.isSet()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return event.isSet();
+    }
+
+private:
+    std::atomic<bool> open_{true};
+};
 
 inline detect::AdapterTable oneWiredAdapter() {
     detect::AdapterTable table;
@@ -90,8 +118,9 @@ protected:
     }
 
     void TearDown() override {
+        clock->open();
         frame.reset();
-        router.joinWorkers();
+        joinTasks();
         shell::setFatalHandler({});
     }
 
@@ -168,6 +197,20 @@ protected:
         frame->setAdapterRestore([this] { ++restored; });
     }
 
+    // Waits for every task of the router context while this thread keeps
+    // handing out notifications: a task may be waiting in one.
+    void joinTasks() {
+        std::atomic<bool> joined{false};
+        std::thread joiner([this, &joined] {
+            router.joinWorkers();
+            joined = true;
+        });
+        while (!joined.load()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        joiner.join();
+    }
+
     // Lets queued messages (the clean-up's close message) arrive.
     void settle(int ms = 200) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -180,7 +223,10 @@ protected:
         int caption, text, style;
     };
     std::unique_ptr<shell::Shell> shellObject;
-    tasks::RouterContext router{tasks::RouterApi{}};
+    // Open: every pause of a task is over at once. A test closes it to park
+    // a task in its next pause while it talks to the page itself.
+    std::shared_ptr<GateClock> clock = std::make_shared<GateClock>();
+    tasks::RouterContext router{tasks::RouterApi{}, clock};
     std::unique_ptr<engine::CWizardFrame> frame;
     std::vector<Logged> log;
     std::vector<Asked> asked;

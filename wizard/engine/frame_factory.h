@@ -27,7 +27,6 @@ std::unique_ptr<QDialog> createWizardFrame(shell::Shell &shell);
 // the wireless adapters go back on, the router session is closed.
 void runStopCleanup(tasks::RouterContext &router);
 
-
 // Closes the process's router session (the shell's shutdown hook).
 void closeRouterSession();
 
