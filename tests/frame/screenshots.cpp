@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 
 #include <cstdio>
+#include <functional>
 
 extern "C" const unsigned char orvane_builtin_rcc[];
 
@@ -48,6 +51,70 @@ void fillRouterData(tasks::RouterContext &router) {
                   sizeof router.adapters().selected[1].macText, "%s", "00-11-22-AA-BB-CC");
 }
 
+// Where the summary page's boxes are drawn and its file goes.
+struct SummaryBoxes {
+    QString folder; // the desktop folder the page is given
+    QString name;   // the picture of the next box
+    int answer = engine::CQvMsgBox::kIdOk;
+};
+
+// The summary page for a few settings, then Next with the file written, a
+// file of someone else's in the way, and no desktop folder: each box drawn
+// as the page shows it (the texts name the file, so their width matters).
+void drawSummary(engine::CWizardFrame &frame, tasks::RouterContext &router, SummaryBoxes &boxes,
+                 const std::function<void(QWidget &, const QString &)> &save) {
+    struct Shot {
+        const char *name;
+        int32_t connType;
+        int32_t secType;
+        const char *ssid;
+        const char *key;
+    };
+    const Shot shots[] = {
+        {"dynamic_open", 0, 0, "Guest", ""},
+        {"static_wep_long", 1, 1,
+         "Caf\xC3\xA9 Stra\xC3\x9F"
+         "e 12, 2nd floor left",
+         "abcdefghijklm"},
+        {"long_key", 2, 2, "ABCDEFGHIJKLMNOPQRSTUVW", "correct horse battery staple, twice"},
+        {"pppoe_wpa2", 2, 2, "HomeNetwork", "my wifi key"},
+    };
+    const auto enter = [&] {
+        engine::NavRecord to{engine::kPageWlsSec, engine::kPageWlsSec, engine::kPageCfgConfirm};
+        frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+        // Next leads to a page these pictures have: the finish page.
+        frame.page(engine::kPageCfgConfirm)->handleMessage(engine::kMsgLink, 1, engine::kLastPage);
+    };
+    for (const Shot &shot : shots) {
+        tasks::RouterData &data = router.data();
+        data.basicWork.connType = shot.connType;
+        data.wlsWork.secType = shot.secType;
+        std::snprintf(data.wlsWork.ssid, sizeof data.wlsWork.ssid, "%s", shot.ssid);
+        std::snprintf(data.wlsWork.wepKey, sizeof data.wlsWork.wepKey, "%s", shot.key);
+        std::snprintf(data.wlsWork.pskSecret, sizeof data.wlsWork.pskSecret, "%s", shot.key);
+        enter();
+        save(frame, QStringLiteral("page197_%1").arg(QLatin1String(shot.name)));
+    }
+    const QString desktop = boxes.folder;
+    boxes.name = QStringLiteral("saved");
+    frame.pressNext();
+    boxes.name = QStringLiteral("replace");
+    boxes.answer = engine::CQvMsgBox::kIdNo;
+    for (const QString &file : QDir(desktop).entryList(QDir::Files)) {
+        QFile::setPermissions(QDir(desktop).filePath(file), QFileDevice::ReadOwner |
+                                                                QFileDevice::WriteOwner |
+                                                                QFileDevice::ReadOther);
+    }
+    enter();
+    frame.pressNext();
+    boxes.name = QStringLiteral("failed");
+    boxes.answer = engine::CQvMsgBox::kIdOk;
+    boxes.folder = desktop + QStringLiteral("-gone");
+    enter();
+    frame.pressNext();
+    boxes.folder = desktop;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -67,7 +134,24 @@ int main(int argc, char **argv) {
     services.linkAlive = [](int32_t) { return 0; };
     services.switchWirelessOff = [](const detect::AdapterTable &) {};
     services.openLink = [](const QString &) {};
+    // The summary's file goes to a folder of its own with a long path.
+    QTemporaryDir home;
+    SummaryBoxes summaryBoxes;
+    summaryBoxes.folder = home.path() + QStringLiteral("/maximilian.mustermann/Schreibtisch");
+    QDir().mkpath(summaryBoxes.folder);
+    services.desktopFolder = [&summaryBoxes] { return summaryBoxes.folder; };
+    uint16_t boxLang = 0;
+    services.textBox = [&](QWidget *parent, int captionId, const QString &text, int style) {
+        engine::CQvMsgBox box(parent, shell::Shell::instance()->pack().text(captionId), text, style,
+                              false);
+        box.setAttribute(Qt::WA_DontShowOnScreen);
+        box.show();
+        box.grab().save(
+            QStringLiteral("%1/page197_box_%2_%3.png").arg(out, summaryBoxes.name).arg(boxLang));
+        return summaryBoxes.answer;
+    };
     for (uint16_t lang : {uint16_t{1033}, uint16_t{1031}}) {
+        boxLang = lang;
         shell::Shell shell;
         shell.initialise(profile::ProfileFile::parse(
                              "[Global]\nLangSwitch=2\nLangId=" + std::to_string(lang) + "\n"),
@@ -94,6 +178,9 @@ int main(int argc, char **argv) {
                 }
             }
         }
+        drawSummary(frame, router, summaryBoxes, [&](QWidget &w, const QString &name) {
+            w.grab().save(QStringLiteral("%1/%2_%3.png").arg(out, name).arg(lang));
+        });
         // A router that cannot use WEP: two choices in the places made for them.
         router.data().wlsRead.wlanMode = 3;
         engine::NavRecord to{engine::kPageSsid, engine::kPageSsid, engine::kPageWlsSec};

@@ -43,7 +43,8 @@ protected:
         startShell(ini);
         PageServices services = fakeServices();
         services.textBox = [this](QWidget *, int caption, const QString &text, int style) {
-            texts.push_back({caption, text, style});
+            // Break opportunities in a path are not part of it.
+            texts.push_back({caption, QString(text).remove(QChar(0x200B)), style});
             return textAnswer;
         };
         services.desktopFolder = [this] { return folder; };

@@ -39,6 +39,11 @@ const QRect kValueTemplates[] = {
     {230, 130, 340, 22}, {230, 160, 340, 22}, {230, 190, 340, 22}, {230, 220, 340, 22}};
 const QRect kSaveBoxTemplate(24, 270, 540, 24);
 
+// A path can be wider than the box: let it break after each folder.
+QString breakablePath(const QString &path) {
+    return QDir::toNativeSeparators(path).replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
 QString accessibleLabel(QString text) {
     return text.remove(QLatin1Char(':')).trimmed();
 }
@@ -153,7 +158,7 @@ void CCfgConfirm::exportSettings() {
     const apply::SettingsFileWriter writer(QFile::encodeName(folder).toStdString(),
                                            QFile::encodeName(fileName).toStdString());
     const QString path = QDir(folder).filePath(fileName);
-    const QString pathLine = pack.text(kIdPathLine).arg(QDir::toNativeSeparators(path));
+    const QString pathLine = pack.text(kIdPathLine).arg(breakablePath(path));
 
     // Without a way to show a text of our own, only the Part's plain boxes
     // are left, and a foreign file is kept.
@@ -168,8 +173,7 @@ void CCfgConfirm::exportSettings() {
     if (!folder.isEmpty()) {
         result = apply::writeAsking(writer, bytes, [&] {
             tasks::logEvent("settings file: a file not written by the wizard is in the way");
-            const QString question =
-                pack.text(kIdReplaceQuestion).arg(QDir::toNativeSeparators(path));
+            const QString question = pack.text(kIdReplaceQuestion).arg(breakablePath(path));
             return box(0, question, engine::kStyleYesNo | engine::kIconWarning) ==
                    engine::kResultYes;
         });
