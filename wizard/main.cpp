@@ -13,6 +13,9 @@
 #endif
 #ifdef ORVANE_HAVE_TASKS
 #include "router_session.h"
+#include "session_log.h"
+
+#include <chrono>
 #endif
 
 // The executable's own fallback pack (linked in from builtin.rcc).
@@ -20,6 +23,7 @@ extern "C" const unsigned char orvane_builtin_rcc[];
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+
     QApplication::setApplicationName(QStringLiteral("orvane"));
     orvane::shell::registerBuiltinPack(orvane_builtin_rcc);
 
@@ -34,6 +38,9 @@ int main(int argc, char **argv) {
     hooks.presetLanStatus = [](const LanStatus &lan) {
         orvane::tasks::RouterContext::process().data().lanStatus = lan;
     };
+    // The session log a user or a help desk reads after a run; without a
+    // writable state folder its lines still reach standard error.
+    hooks.runStarted = [] { orvane::tasks::openSessionLog(); };
     // The settings copies carry the DSL type and encapsulation choices, whose
     // meaning follows the language's connection-type table; a language change
     // happens before the router is read again, so nothing read is lost.
@@ -54,8 +61,13 @@ int main(int argc, char **argv) {
 #ifdef ORVANE_HAVE_TASKS
     // The window is gone: a task still running stops at its next step and
     // sends nothing more; it is waited for before the libraries it calls go.
-    orvane::tasks::RouterContext::process().beginClosing();
-    orvane::tasks::RouterContext::process().joinWorkers();
+    orvane::tasks::RouterContext &router = orvane::tasks::RouterContext::process();
+    router.beginClosing();
+    router.joinWorkers();
+    // Nobody waits for the heartbeat while the wizard runs; at the very end
+    // it gets a moment to leave the libraries before they are torn down.
+    router.settleHeartbeat(std::chrono::seconds(5));
+    orvane::tasks::closeSessionLog();
 #endif
     return code;
 }

@@ -242,6 +242,13 @@ int Run(const routersim::Options &options) {
             startup = std::move(*loaded);
         }
     }
+    for (const std::string &preset : options.presets) {
+        std::vector<std::string> rejected;
+        if (startup.ApplyWrite(preset, &rejected) != 1) {
+            std::fprintf(stderr, "routersim: bad --set line: %s\n", preset.c_str());
+            return kExitUsage;
+        }
+    }
 
     const std::string login = options.loginUser + options.loginPassword;
     unsigned char digest[ORV_MD5_DIGEST_SIZE];

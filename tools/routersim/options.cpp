@@ -61,6 +61,8 @@ const char *UsageText() {
            "  --login USER:PASSWORD   the login whose key requests must carry (factory login)\n"
            "  --product ID            product identifier in discovery replies (0x00030101)\n"
            "  --product-after-reboot ID   another identifier once the router has rebooted\n"
+           "  --set 'KEY [INDEX] VALUE'   a setting at start, over the factory or saved ones "
+           "(repeatable)\n"
            "  --reboot-time MS        silence after a reboot request (3000)\n"
            "  --connect-time MS       WAN connect to logical link up (500)\n"
            "  --ph-link up|down       physical WAN link (up)\n"
@@ -101,6 +103,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string> &args, std::s
                                                                "--login",
                                                                "--product",
                                                                "--product-after-reboot",
+                                                               "--set",
                                                                "--reboot-time",
                                                                "--connect-time",
                                                                "--delay",
@@ -156,6 +159,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string> &args, std::s
             }
         } else if (option == "--product") {
             ok = ParseU32(value, &options.productId);
+        } else if (option == "--set") {
+            ok = !value.empty();
+            options.presets.push_back(value);
         } else if (option == "--product-after-reboot") {
             std::uint32_t id = 0;
             ok = ParseU32(value, &id);

@@ -29,6 +29,9 @@ struct Options {
     int foreignSerialPercent = 0;
     int delayMs = 0;
     std::uint64_t seed = 1;
+    // Key lines ("key value" or "key index value") applied over the factory
+    // settings or the state file at start: a router in a given state.
+    std::vector<std::string> presets;
     bool quiet = false;
     bool help = false;
 };

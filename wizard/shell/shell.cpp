@@ -144,6 +144,9 @@ int runWizard(const RouterHooks &hooks, const FrameFactory &factory) {
     case SingleInstance::Outcome::Failed:
         fatalError(instance.errorText());
     }
+    if (hooks.runStarted) {
+        hooks.runStarted();
+    }
     Shell shell(hooks);
     const profile::ProfileFile settingsFile =
         profile::ProfileFile::load(kSettingsFile).value_or(profile::ProfileFile());

@@ -44,6 +44,10 @@ struct RouterHooks {
     // router tasks hold them); called whenever the product tables are rebuilt,
     // at start-up and at every change of language.
     std::function<void()> clearLanguageRecords;
+    // This copy is the only one running: its run begins (the session log of
+    // the run is started here, so a second copy never rotates the log of
+    // the first).
+    std::function<void()> runStarted;
 };
 
 // Shows a message with the stop icon and returns when it was acknowledged.

@@ -218,6 +218,11 @@ bool RouterContext::waitForSessionReleased() {
     return !closeLeftToHeartbeat_;
 }
 
+bool RouterContext::settleHeartbeat(std::chrono::milliseconds limit) {
+    std::unique_lock lock(heartbeatMutex_);
+    return heartbeatChanged_.wait_for(lock, limit, [this] { return heartbeatThreads_ == 0; });
+}
+
 void RouterContext::startWorker(std::function<void()> work) {
     std::vector<Worker> finished;
     {

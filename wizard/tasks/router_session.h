@@ -150,6 +150,11 @@ public:
     // Waits until a close left to the heartbeat is done; false when the wizard
     // began closing first. Opening a session needs the old one gone.
     bool waitForSessionReleased();
+    // At the very end of the program, after the window is gone and closing
+    // has begun: gives a heartbeat caught inside its call up to `limit` to
+    // finish it (and the close left to it) and end, so the process does not
+    // tear the libraries down under it. True when no heartbeat runs.
+    bool settleHeartbeat(std::chrono::milliseconds limit);
 
     // Runs work on a worker thread. Finished workers are reaped as new ones
     // start; joinWorkers waits for all of them (tests, and the program once
