@@ -253,6 +253,21 @@ TEST_F(SummaryPageTest, AFailedExportWarnsAndGoesOn) {
     EXPECT_TRUE(texts[0].text.startsWith(text(10277)));
 }
 
+TEST_F(FrameTest, WithoutADesktopFolderOrTextBoxesThePagesOwnBoxesRemain) {
+    // Services without the desktop folder and text boxes (the frame tests'
+    // own): nothing is written anywhere, the Part's warning is shown.
+    startShell();
+    makeFrame(allPages());
+    NavRecord to{kPageWlsSec, kPageWlsSec, kPageCfgConfirm};
+    frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+    frame->pressNext();
+    EXPECT_EQ(frame->currentPage(), kPageCfgSubmit);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, 10000);
+    EXPECT_EQ(asked[0].text, 10277);
+    EXPECT_EQ(asked[0].style, kStyleOk | kIconWarning);
+}
+
 TEST_F(SummaryPageTest, GermanNamesTheFileAndTheLabelsInGerman) {
     open("[Global]\nLangSwitch=2\nLangId=1031\n");
     choosePppoeWpa2("Heim");

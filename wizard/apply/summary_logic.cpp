@@ -1,5 +1,7 @@
 #include "summary_logic.h"
 
+#include "record_text.h"
+
 #include <arpa/inet.h>
 
 #include <cstring>
@@ -22,63 +24,9 @@ constexpr size_t kScreenKept = 20;
 constexpr size_t kLabelColumnExtra = 10;
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool breaksALine(char32_t c) {
+bool breaksALine(char16_t c) {
     return (c < 0x20 && c != u'\t') || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 ||
            c == 0x2029;
-}
-
-void append(std::u16string &out, char32_t c) {
-    if (breaksALine(c)) {
-        out.push_back(kReplacement);
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
-// One character of UTF-8 at text[i]; advances i. A malformed sequence (bad
-// lead byte, missing continuation, overlong form, surrogate, above U+10FFFF)
-// gives U+FFFD and skips one byte.
-char32_t decodeOne(std::string_view text, size_t &i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    size_t extra = 0;
-    char32_t c = 0;
-    char32_t lowest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F, lowest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F, lowest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07, lowest = 0x10000;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (i + extra >= text.size()) {
-        ++i;
-        return kReplacement;
-    }
-    for (size_t k = 1; k <= extra; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return kReplacement;
-    }
-    i += extra + 1;
-    return c;
 }
 
 std::u16string key(const WlsBasicInfo &wireless) {
@@ -308,13 +256,13 @@ std::u16string shortenForScreen(std::u16string_view text) {
 }
 
 std::u16string fieldText(const char *field, size_t width) {
-    const std::string_view text(field, strnlen(field, width));
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        append(out, decodeOne(text, i));
+    std::u16string text = settings::fromRecordField(field, width);
+    for (char16_t &c : text) {
+        if (breaksALine(c)) {
+            c = kReplacement;
+        }
     }
-    return out;
+    return text;
 }
 
 std::u16string dottedAddress(Ipv4Value address) {

@@ -71,8 +71,7 @@ public:
     // Escape: the text goes to standard error, the clean-up runs, exit code 1.
     static int message(QWidget *parent, int captionId, int textId, int style);
     // The same box with texts made at run time (a text naming a file).
-    static int messageText(QWidget *parent, const QString &caption, const QString &text,
-                           int style);
+    static int messageText(QWidget *parent, const QString &caption, const QString &text, int style);
     // "Failed to load images! -- ID:<id>" in a plain box, then exit code 1.
     [[noreturn]] static void fatalImageError(int imageId);
     // Asks for the router's user name and password and sets the protocol key
