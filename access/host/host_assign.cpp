@@ -2,6 +2,8 @@
 
 #include "zrai_host.h"
 
+#include "orvane/net/link.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +16,23 @@ bool typeCanBeAddressed(int32_t type) {
     return type == ADAPTER_TYPE_ETHERNET || type == ADAPTER_TYPE_IEEE80211;
 }
 
+// What the last assignment on this thread said about its back end, for the
+// caller's session log.
+thread_local std::string lastNote;
+
+void note(const std::string &text) {
+    lastNote = text;
+    std::fprintf(stderr, "host address: %s\n", text.c_str());
+}
+
 const char *backendName(net::BackendKind kind) {
     switch (kind) {
     case net::BackendKind::NetworkManager:
         return "NetworkManager";
     case net::BackendKind::IpRoute:
         return "iproute2";
+    case net::BackendKind::Helper:
+        return "iproute2 through the privileged helper";
     case net::BackendKind::None:
         break;
     }
@@ -27,16 +40,41 @@ const char *backendName(net::BackendKind kind) {
 }
 
 std::unique_ptr<net::HostConfigurator> configuratorFor(HostSystem &system,
-                                                       const std::string &ifname) {
-    auto configurator = net::chooseConfigurator(system.runner, system.tools, ifname);
-    std::printf("host address: configuration backend %s\n",
-                backendName(configurator ? configurator->kind() : net::BackendKind::None));
+                                                       const std::string &ifname, int ifindex) {
+    auto configurator = net::chooseConfigurator(system.runner, system.tools, ifname, ifindex);
+    lastNote = std::string("configuration backend ") +
+               backendName(configurator ? configurator->kind() : net::BackendKind::None);
+    std::printf("host address: %s\n", lastNote.c_str());
     return configurator;
+}
+
+// Runs step with the chosen back end; when that was NetworkManager and it
+// turned out to be out of reach, once more with the privileged one.
+template <typename Step>
+bool withFallback(std::unique_ptr<net::HostConfigurator> &configurator, HostSystem &system,
+                  const std::string &ifname, int ifindex, Step step) {
+    if (step(*configurator)) {
+        return true;
+    }
+    std::string why;
+    if (configurator->kind() != net::BackendKind::NetworkManager ||
+        !configurator->unavailable(why)) {
+        return false;
+    }
+    auto fallback = net::chooseElevatedConfigurator(system.runner, system.tools, ifname, ifindex);
+    note(why + "; " +
+         (fallback ? std::string("falling back to ") + backendName(fallback->kind())
+                   : std::string("no other back end")));
+    if (!fallback) {
+        return false;
+    }
+    configurator = std::move(fallback);
+    return step(*configurator);
 }
 
 int32_t assignStatic(const AdapterRecord &record, HostSystem &system) {
     std::string ifname = fieldText(record.adapterName, sizeof record.adapterName);
-    auto configurator = configuratorFor(system, ifname);
+    auto configurator = configuratorFor(system, ifname, record.interfaceIndex);
     if (!configurator) {
         return ZRAI_ASSIGN_NO_BACKEND;
     }
@@ -45,7 +83,10 @@ int32_t assignStatic(const AdapterRecord &record, HostSystem &system) {
     config.mask = fieldText(record.subnetMask, sizeof record.subnetMask);
     config.gateway = fieldText(record.gateway, sizeof record.gateway);
     config.dns = fieldText(record.dnsServer, sizeof record.dnsServer);
-    return configurator->setStatic(ifname, config) ? ZRAI_ASSIGN_DONE : ZRAI_ASSIGN_FAILED;
+    return withFallback(configurator, system, ifname, record.interfaceIndex,
+                        [&](net::HostConfigurator &c) { return c.setStatic(ifname, config); })
+               ? ZRAI_ASSIGN_DONE
+               : ZRAI_ASSIGN_FAILED;
 }
 
 // Overwrites what the system reports afresh; the flags the wizard set from its
@@ -68,15 +109,17 @@ void refreshRecord(const net::Adapter &fresh, AdapterRecord &record) {
 int32_t assignDhcp(AdapterRecord &record, const std::vector<net::Adapter> &listed,
                    HostSystem &system) {
     std::string ifname = fieldText(record.adapterName, sizeof record.adapterName);
-    if (auto configurator = configuratorFor(system, ifname)) {
+    if (auto configurator = configuratorFor(system, ifname, record.interfaceIndex)) {
         // Handing the adapter to DHCP takes its addresses away; without a
         // client to bring a lease it would be left with none.
         if (!configurator->canRenew()) {
             std::printf("host address: no DHCP client on this system\n");
             return ZRAI_ASSIGN_FAILED;
         }
-        // A failure to hand over shows in the renewal and the refreshed record.
-        configurator->setDhcp(ifname);
+        // A failure to hand over shows in the renewal and the refreshed
+        // record; only a NetworkManager out of reach changes the back end.
+        withFallback(configurator, system, ifname, record.interfaceIndex,
+                     [&](net::HostConfigurator &c) { return c.canRenew() && c.setDhcp(ifname); });
         // Every entry of the adapter is renewed; when several match, the
         // last one decides.
         int32_t result = ZRAI_ASSIGN_DONE;
@@ -125,17 +168,11 @@ std::string fieldText(const char *field, std::size_t width) {
 }
 
 bool isInterfaceName(const std::string &text) {
-    constexpr std::size_t kMaxLength = 15; // IFNAMSIZ less the terminator
-    if (text.empty() || text.size() > kMaxLength || text == "." || text == ".." ||
-        text.front() == '-') {
-        return false;
-    }
-    for (unsigned char c : text) {
-        if (c <= ' ' || c == 0x7F || c == '/' || c == ':') {
-            return false;
-        }
-    }
-    return true;
+    return net::isInterfaceName(text);
+}
+
+std::string lastAssignNote() {
+    return lastNote;
 }
 
 int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record, HostSystem &system) {

@@ -29,6 +29,10 @@ int32_t assignPcIpAddr(int32_t staticForm, AdapterRecord *record, HostSystem &sy
 // blank or control character, and no leading '-' that would read as an option.
 bool isInterfaceName(const std::string &text);
 
+// What the last assignment on this thread said about its back end: the one
+// chosen, or why NetworkManager was left for the privileged helper.
+std::string lastAssignNote();
+
 int32_t checkNetworkAlive(int32_t interfaceIndex, net::AdapterSource &adapters);
 
 // A record's text field up to its terminator or its width, whichever comes

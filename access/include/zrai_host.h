@@ -35,6 +35,22 @@ ZRAI_API int32_t AssignPcIpAddr(int32_t staticForm, AdapterRecord *adapter, int3
 /* 1 when the Ethernet adapter with this interface index has link, else 0. */
 ZRAI_API int32_t CheckNetworkAliveByIndex(int32_t interfaceIndex);
 
+/* Undoes what this program changed in the system's network set-up, also what
+ * a killed run left behind: connection profiles of ours deleted and the
+ * user's previous ones activated again, Wi-Fi connections and wireless links
+ * brought back. Call it once at start-up, before any page, and once when the
+ * wizard ends (Exit, Finish, a confirmed stop box), after the wireless
+ * adapters are switched on. 1 when nothing is left to undo, 0 when something
+ * could not be undone now (it stays recorded for the next call). Blocks for up
+ * to about 30 s per change; call it off the user-interface thread where it can. */
+ZRAI_API int32_t ZrAiRestoreHostNetwork(void);
+
+/* Copies the last diagnostic line of AssignPcIpAddr on the calling thread
+ * (which back end did the work, or why NetworkManager was left for the
+ * privileged helper) into text, terminated and cut to size bytes; returns the
+ * length of the whole line. For the session log. */
+ZRAI_API int32_t ZrAiHostAssignNote(char *text, int32_t size);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

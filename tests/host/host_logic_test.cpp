@@ -2,6 +2,8 @@
 // the commands each back end runs, and the record's text handling.
 #include "fakes.h"
 #include "host_assign.h"
+#include "orvane/net/nethelper.h"
+#include "orvane/net/network_changes.h"
 #include "zrai_host.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <linux/if_arp.h>
 #include <linux/if_link.h>
 #include <sstream>
@@ -278,10 +281,36 @@ protected:
         tools.dhclientPidDir = dir.path();
         tools.procRoot = dir.path() + "/proc";
         tools.leaseWait = milliseconds(4000);
+        tools.changeLog = dir.path() + "/state/network-changes";
         writeAll(tools.resolvConf, "search lan\nnameserver 9.9.9.9\n");
         adapters.adapters = {wiredAdapter(3, "eth0")};
         record = recordFor(adapters.adapters[0]);
     }
+
+    // NetworkManager managing eth0 and letting the desktop user alice change it.
+    void scriptNetworkManager(const std::string &permissions = kDesktopPermissions) {
+        tools.nmcli = "/usr/bin/nmcli";
+        tools.user = "alice";
+        runner.answer({"GENERAL.STATE,GENERAL.TYPE"}, Outcome::Exited, 0,
+                      "GENERAL.STATE:100 (connected)\nGENERAL.TYPE:ethernet\n");
+        if (!permissions.empty()) {
+            runner.answer({"general", "permissions"}, Outcome::Exited, 0, permissions);
+        }
+        runner.answer({"GENERAL.CON-UUID"}, Outcome::Exited, 0, kUserProfile + "\n");
+    }
+
+    // The UUID of the profile of ours the change log names for eth0.
+    std::string ourProfile() {
+        auto entry =
+            net::ChangeLog(tools.changeLog).find(net::NetworkChange::Kind::Profile, "eth0");
+        return entry ? entry->subject : std::string{};
+    }
+
+    static inline const std::string kUserProfile = "0b7e3c4a-1111-4222-8333-444455556666";
+    static inline const std::string kDesktopPermissions =
+        "org.freedesktop.NetworkManager.network-control:yes\n"
+        "org.freedesktop.NetworkManager.settings.modify.own:yes\n"
+        "org.freedesktop.NetworkManager.settings.modify.system:auth\n";
 
     int32_t assign(int32_t staticForm, AdapterRecord *r) {
         host::HostSystem system{adapters, runner, tools};
@@ -481,21 +510,232 @@ TEST_F(AssignTest, StaticFormWithoutAnyBackendDoesNothing) {
     EXPECT_TRUE(runner.commands.empty());
 }
 
-TEST_F(AssignTest, NetworkManagerWhenItManagesTheDevice) {
-    tools.nmcli = "/usr/bin/nmcli";
-    runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:100 (connected)\n");
+TEST_F(AssignTest, NetworkManagerGetsAProfileOfOursThatTheLogNames) {
+    scriptNetworkManager();
     setStaticValues("10.0.0.9", "255.255.0.0", "10.0.0.1", "10.0.0.2");
     ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
-    ASSERT_EQ(runner.commands.size(), 2U);
-    EXPECT_EQ(runner.joined(1), "/usr/bin/nmcli device modify eth0 ipv4.method manual "
-                                "ipv4.addresses 10.0.0.9/16 ipv4.gateway 10.0.0.1 ipv4.dns "
-                                "10.0.0.2");
+    const std::string ours = ourProfile();
+    ASSERT_EQ(ours.size(), 36U);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+        got.push_back(runner.joined(i));
+    }
+    const std::vector<std::string> expected = {
+        "/usr/bin/nmcli -t -f GENERAL.STATE,GENERAL.TYPE device show eth0",
+        "/usr/bin/nmcli -t -f PERMISSION,VALUE general permissions",
+        "/usr/bin/nmcli -g GENERAL.CON-UUID device show eth0",
+        // In memory only, the user's own (no password), ahead of every other profile.
+        "/usr/bin/nmcli connection add save no type ethernet ifname eth0 con-name Orvane eth0 "
+        "connection.uuid " +
+            ours +
+            " connection.autoconnect yes connection.autoconnect-priority 999 "
+            "connection.permissions user:alice ipv4.method manual ipv4.addresses 10.0.0.9/16 "
+            "ipv4.gateway 10.0.0.1 ipv4.dns 10.0.0.2 ipv4.ignore-auto-dns yes",
+        "/usr/bin/nmcli --wait 30 connection up " + ours + " ifname eth0",
+    };
+    EXPECT_EQ(got, expected);
+    auto entry = net::ChangeLog(tools.changeLog).find(net::NetworkChange::Kind::Profile, "eth0");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->previous, kUserProfile);
 
-    // An unmanaged device goes to iproute2 instead.
+    // The DHCP form changes the same profile; the user's stays the one to go back to,
+    // although ours is what NetworkManager now reports as active.
     runner = {};
-    runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:10 (unmanaged)\n");
-    ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
-    EXPECT_EQ(runner.commands.at(1).at(0), "/usr/sbin/ip");
+    scriptNetworkManager();
+    runner.answer({"GENERAL.CON-UUID"}, Outcome::Exited, 0, ours + "\n");
+    ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
+    got.clear();
+    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+        got.push_back(runner.joined(i));
+    }
+    ASSERT_EQ(got.size(), 5U);
+    EXPECT_EQ(got[2], "/usr/bin/nmcli -g connection.uuid connection show " + ours);
+    EXPECT_EQ(got[3], "/usr/bin/nmcli connection modify --temporary " + ours +
+                          " ipv4.method auto ipv4.addresses  ipv4.gateway  ipv4.dns  "
+                          "ipv4.ignore-auto-dns no");
+    EXPECT_EQ(got[4], "/usr/bin/nmcli --wait 4 connection up " + ours + " ifname eth0");
+    EXPECT_EQ(runner.limits.back(), milliseconds(5000)) << "nmcli's own wait, then ours";
+    EXPECT_EQ(ourProfile(), ours);
+    EXPECT_EQ(
+        net::ChangeLog(tools.changeLog).find(net::NetworkChange::Kind::Profile, "eth0")->previous,
+        kUserProfile);
+}
+
+TEST_F(AssignTest, DevicesNetworkManagerDoesNotRunGoToIproute) {
+    const char *states[] = {"GENERAL.STATE:10 (unmanaged)\nGENERAL.TYPE:ethernet\n",
+                            "GENERAL.STATE:30 (disconnected)\nGENERAL.TYPE:wifi\n"};
+    setStaticValues("10.0.0.9", "255.255.0.0", "10.0.0.1", "");
+    for (const char *state : states) {
+        runner = {};
+        tools.nmcli = "/usr/bin/nmcli";
+        runner.answer({"GENERAL.STATE,GENERAL.TYPE"}, Outcome::Exited, 0, state);
+        ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE) << state;
+        EXPECT_EQ(runner.commands.at(1).at(0), "/usr/sbin/ip") << state;
+    }
+}
+
+// Requests as the helper would get them; each answers with `reply`.
+struct RecordingElevation final : net::Elevation {
+    net::HelperReply request(const net::HelperRequest &r) override {
+        requests.push_back(net::formatRequest(r));
+        return reply;
+    }
+    std::vector<std::string> requests;
+    net::HelperReply reply = net::HelperReply::Done;
+};
+
+TEST_F(AssignTest, NetworkManagerOutOfReachFallsBackToTheHelperAndSaysWhy) {
+    struct Case {
+        const char *name;
+        std::function<void(testing::ScriptedRunner &)> script;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"needs a password",
+         [](testing::ScriptedRunner &r) {
+             r.answer({"general", "permissions"}, Outcome::Exited, 0,
+                      "org.freedesktop.NetworkManager.network-control:auth\n"
+                      "org.freedesktop.NetworkManager.settings.modify.own:yes\n");
+         },
+         "NetworkManager refuses us network-control without a password"},
+        {"not running",
+         [](testing::ScriptedRunner &r) {
+             r.answer({"general", "permissions"}, Outcome::Exited, 8);
+         },
+         "NetworkManager is not running"},
+        {"not answering",
+         [](testing::ScriptedRunner &r) {
+             r.answer({"general", "permissions"}, Outcome::TimedOut);
+         },
+         "NetworkManager is not answering"},
+        {"refuses the profile",
+         [](testing::ScriptedRunner &r) {
+             r.answer({"connection", "add"}, Outcome::Exited, 4);
+         },
+         "NetworkManager refused a profile of ours"},
+    };
+    setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "192.168.2.1");
+    for (const Case &c : cases) {
+        runner = {};
+        RecordingElevation helper;
+        tools.elevation = &helper;
+        c.script(runner);
+        scriptNetworkManager();
+        EXPECT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE) << c.name;
+        EXPECT_EQ(helper.requests,
+                  std::vector<std::string>{"static eth0 3 192.168.2.50 255.255.255.0 192.168.2.1 "
+                                           "192.168.2.1"})
+            << c.name;
+        EXPECT_EQ(host::lastAssignNote(),
+                  std::string(c.why) + "; falling back to iproute2 through the privileged helper")
+            << c.name;
+        EXPECT_EQ(ourProfile(), "") << c.name << ": nothing of ours left to undo";
+        for (const auto &command : runner.commands) {
+            EXPECT_NE(command.at(0), "/usr/sbin/ip") << c.name << ": nothing runs unelevated";
+        }
+    }
+    tools.elevation = nullptr;
+}
+
+TEST_F(AssignTest, RestoreUndoesWhatTheLogRecordsForThisNamespaceOnly) {
+    using Kind = net::NetworkChange::Kind;
+    const std::string ours = "aaaaaaaa-1111-4222-8333-444455556666";
+    const std::string wifi = "bbbbbbbb-1111-4222-8333-444455556666";
+    net::ChangeLog log(tools.changeLog);
+    ASSERT_TRUE(log.add({Kind::Profile, "eth0", ours, kUserProfile, {}}));
+    ASSERT_TRUE(log.add({Kind::Wifi, "wlan0", wifi, {}, {}}));
+    ASSERT_TRUE(log.add({Kind::Link, "wlan1", "7", {}, {}}));
+    // A run in another network namespace (a lab, a container) is not ours to undo.
+    std::ofstream(tools.changeLog, std::ios::app) << "profile eth0 " << ours << " - net:[1]\n";
+    tools.nmcli = "/usr/bin/nmcli";
+    RecordingElevation helper;
+    tools.elevation = &helper;
+
+    EXPECT_TRUE(net::restoreNetworkChanges(runner, tools));
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+        got.push_back(runner.joined(i));
+    }
+    const std::vector<std::string> expected = {
+        "/usr/bin/nmcli connection delete " + ours,
+        "/usr/bin/nmcli --wait 30 connection up " + kUserProfile + " ifname eth0",
+        "/usr/bin/nmcli --wait 30 connection up " + wifi + " ifname wlan0",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(helper.requests, std::vector<std::string>{"link wlan1 7 up"});
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_NE(readAll(tools.changeLog).find("net:[1]"), std::string::npos);
+
+    // A profile NetworkManager will not delete now stays recorded for the next
+    // start; one that is gone already is done with.
+    struct Case {
+        const char *name;
+        int deleteExit;
+        bool undone;
+    };
+    for (const Case &c : {Case{"refused", 1, false}, Case{"gone already", 10, true}}) {
+        runner = {};
+        ASSERT_TRUE(log.add({Kind::Profile, "eth0", ours, {}, {}}));
+        runner.answer({"delete"}, Outcome::Exited, c.deleteExit);
+        EXPECT_EQ(net::restoreNetworkChanges(runner, tools), c.undone) << c.name;
+        EXPECT_EQ(log.find(Kind::Profile, "eth0").has_value(), !c.undone) << c.name;
+        log.remove(Kind::Profile, "eth0");
+    }
+    tools.elevation = nullptr;
+}
+
+TEST_F(AssignTest, WirelessSwitchingThroughNetworkManagerBringsBackExactlyWhatItTook) {
+    tools.nmcli = "/usr/bin/nmcli";
+    const std::string wifi = "cccccccc-1111-4222-8333-444455556666";
+    struct Case {
+        const char *name;
+        const char *state;
+        std::vector<std::string> offCommands;
+        std::vector<std::string> onCommands;
+    };
+    const std::string probe = "/usr/bin/nmcli -t -f GENERAL.STATE,GENERAL.TYPE device show wlan0";
+    const Case cases[] = {
+        {"connected",
+         "GENERAL.STATE:100 (connected)\nGENERAL.TYPE:wifi\n",
+         {probe, "/usr/bin/nmcli -g GENERAL.CON-UUID device show wlan0",
+          "/usr/bin/nmcli device disconnect wlan0"},
+         {"/usr/bin/nmcli --wait 30 connection up " + wifi + " ifname wlan0"}},
+        {"disconnected by the user",
+         "GENERAL.STATE:30 (disconnected)\nGENERAL.TYPE:wifi\n",
+         {probe},
+         {}},
+    };
+    for (const Case &c : cases) {
+        runner = {};
+        runner.answer({"GENERAL.STATE,GENERAL.TYPE"}, Outcome::Exited, 0, c.state);
+        runner.answer({"GENERAL.CON-UUID"}, Outcome::Exited, 0, wifi + "\n");
+        ASSERT_TRUE(net::switchWireless(runner, tools, "wlan0", 5, false)) << c.name;
+        std::vector<std::string> got;
+        for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+            got.push_back(runner.joined(i));
+        }
+        EXPECT_EQ(got, c.offCommands) << c.name;
+        runner.commands.clear();
+        ASSERT_TRUE(net::switchWireless(runner, tools, "wlan0", 5, true)) << c.name;
+        got.clear();
+        for (std::size_t i = 0; i < runner.commands.size(); ++i) {
+            got.push_back(runner.joined(i));
+        }
+        EXPECT_EQ(got, c.onCommands) << c.name;
+        runner.commands.clear();
+        ASSERT_TRUE(net::switchWireless(runner, tools, "wlan0", 5, true)) << c.name;
+        EXPECT_TRUE(runner.commands.empty()) << c.name << ": brought back once only";
+    }
+
+    // A disconnect NetworkManager refuses leaves nothing recorded to undo.
+    runner = {};
+    runner.answer({"GENERAL.STATE,GENERAL.TYPE"}, Outcome::Exited, 0,
+                  "GENERAL.STATE:100 (connected)\nGENERAL.TYPE:wifi\n");
+    runner.answer({"GENERAL.CON-UUID"}, Outcome::Exited, 0, wifi + "\n");
+    runner.answer({"disconnect"}, Outcome::Exited, 6);
+    EXPECT_FALSE(net::switchWireless(runner, tools, "wlan0", 5, false));
+    EXPECT_TRUE(net::ChangeLog(tools.changeLog).entries().empty());
+    EXPECT_FALSE(net::switchWireless(runner, tools, "-wlan0", 5, false)) << "not a name";
 }
 
 TEST_F(AssignTest, DhcpRenewalOutcomes) {
@@ -516,15 +756,15 @@ TEST_F(AssignTest, DhcpRenewalOutcomes) {
         {"nmcli timed out", true, Outcome::Exited, 3, ZRAI_ASSIGN_RENEW_TIMEOUT},
         {"nmcli activation failed", true, Outcome::Exited, 4, ZRAI_ASSIGN_RENEW_TIMEOUT},
         {"NetworkManager gone meanwhile", true, Outcome::Exited, 8, ZRAI_ASSIGN_FAILED},
+        {"nmcli outlived its own wait", true, Outcome::TimedOut, 0, ZRAI_ASSIGN_RENEW_TIMEOUT},
     };
     for (const Case &c : cases) {
         runner = {};
         adapters.calls = 0;
         AdapterRecord r = record;
         if (c.networkManager) {
-            tools.nmcli = "/usr/bin/nmcli";
-            runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:30\n");
-            runner.answer({"connect"}, c.outcome, c.exitCode);
+            runner.answer({"connection", "up"}, c.outcome, c.exitCode);
+            scriptNetworkManager();
         } else {
             tools.nmcli.clear();
             runner.answer({"-1"}, c.outcome, c.exitCode);
@@ -622,12 +862,11 @@ TEST_F(AssignTest, LeaseWaitIsWhatASystemClientGivesItsFirstAttempt) {
     EXPECT_EQ(runner.limits.back(), tools.leaseWait);
 
     runner = {};
-    tools.nmcli = "/usr/bin/nmcli";
-    runner.answer({"GENERAL.STATE"}, Outcome::Exited, 0, "GENERAL.STATE:30\n");
+    scriptNetworkManager();
     ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
     EXPECT_EQ(runner.joined(runner.commands.size() - 1),
               "/usr/bin/nmcli --wait " + std::to_string(tools.leaseWait.count() / 1000) +
-                  " device connect eth0");
+                  " connection up " + ourProfile() + " ifname eth0");
 }
 
 TEST_F(AssignTest, DhcpRefreshesTheRecord) {

@@ -5,6 +5,8 @@
 //   zrai_host_cli dhcp IFNAME [LEASE_WAIT_MS]   (the export's own wait without it)
 //   zrai_host_cli static IFNAME ADDR MASK GATEWAY DNS
 //   zrai_host_cli alive IFNAME
+//   zrai_host_cli restore                  (ZrAiRestoreHostNetwork)
+//   zrai_host_cli wireless IFNAME on|off   (what the wizard's wireless switching does per adapter)
 #include "host_assign.h"
 #include "orvane/net/adapter_list.h"
 #include "zrai_api.h"
@@ -45,9 +47,16 @@ void printRecord(const AdapterRecord &r) {
 }
 
 int usage() {
-    std::fputs("usage: zrai_host_cli list | dhcp IF [MS] | static IF ADDR MASK GW DNS | alive IF\n",
+    std::fputs("usage: zrai_host_cli list | dhcp IF [MS] | static IF ADDR MASK GW DNS | alive IF"
+               " | restore | wireless IF on|off\n",
                stderr);
     return 2;
+}
+
+void printNote() {
+    char note[256];
+    ZrAiHostAssignNote(note, sizeof note);
+    std::printf("note=%s\n", note);
 }
 
 } // namespace
@@ -57,6 +66,10 @@ int main(int argc, char **argv) {
         return usage();
     }
     std::string command = argv[1];
+    if (command == "restore") {
+        std::printf("restored=%d\n", ZrAiRestoreHostNetwork());
+        return 0;
+    }
     if (command == "list") {
         std::vector<Adapter> adapters;
         if (!orvane::net::makeSystemAdapterSource()->list(adapters)) {
@@ -79,6 +92,15 @@ int main(int argc, char **argv) {
     }
     if (command == "alive") {
         std::printf("alive=%d\n", CheckNetworkAliveByIndex(adapter.index));
+        return 0;
+    }
+    if (command == "wireless" && argc == 4) {
+        auto runner = orvane::process::makeSystemProgramRunner();
+        const orvane::net::HostTools tools = orvane::net::systemHostTools();
+        const bool on = std::string(argv[3]) == "on";
+        std::printf(
+            "switched=%d\n",
+            orvane::net::switchWireless(*runner, tools, adapter.name, adapter.index, on) ? 1 : 0);
         return 0;
     }
     AdapterRecord record;
@@ -106,6 +128,7 @@ int main(int argc, char **argv) {
         return usage();
     }
     std::printf("result=%d\n", result);
+    printNote();
     printRecord(record);
     return 0;
 }

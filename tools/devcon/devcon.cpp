@@ -1,12 +1,12 @@
 #include "devcon.h"
 
+#include "orvane/net/link.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,27 +118,7 @@ std::string interfaceForId(const std::string &id, const std::string &sysRoot) {
 }
 
 int setLink(const std::string &interfaceName, bool up) {
-    if (!plausibleName(interfaceName)) {
-        return EINVAL;
-    }
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        return errno;
-    }
-    ifreq request{};
-    std::memcpy(request.ifr_name, interfaceName.data(), interfaceName.size());
-    int error = 0;
-    if (ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
-        error = errno;
-    } else {
-        short flags = request.ifr_flags;
-        request.ifr_flags = static_cast<short>(up ? (flags | IFF_UP) : (flags & ~IFF_UP));
-        if (request.ifr_flags != flags && ioctl(fd, SIOCSIFFLAGS, &request) != 0) {
-            error = errno;
-        }
-    }
-    close(fd);
-    return error;
+    return plausibleName(interfaceName) ? orvane::net::setLinkUp(interfaceName, up) : EINVAL;
 }
 
 int run(const std::vector<std::string> &args) {

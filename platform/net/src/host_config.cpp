@@ -1,11 +1,17 @@
 #include "orvane/net/host_config.h"
+#include "orvane/net/link.h"
+#include "orvane/net/nethelper.h"
+#include "orvane/net/network_changes.h"
 #include "orvane/process/process.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <net/if.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +28,47 @@ using std::chrono::milliseconds;
 constexpr int kNmcliTimeout = 3;
 constexpr int kNmcliActivationFailed = 4;
 constexpr int kNmDeviceUnmanaged = 10;
+// nmcli's "no such connection or device".
+constexpr int kNmcliNoSuchThing = 10;
 // dhclient -1 gives up with 2 when no lease came.
 constexpr int kDhclientNoLease = 2;
 constexpr milliseconds kProbeLimit{5000};
+constexpr int kNmDeviceConnected = 100;
+
+bool isUuid(const std::string &text) {
+    if (text.size() != 36) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A random (version 4) UUID, or empty when no randomness can be had.
+std::string newUuid() {
+    unsigned char b[16];
+    std::ifstream random("/dev/urandom", std::ios::binary);
+    if (!random.read(reinterpret_cast<char *>(b), sizeof b)) {
+        return {};
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            out += '-';
+        }
+        out += hex[b[i] >> 4];
+        out += hex[b[i] & 0x0F];
+    }
+    return out;
+}
 
 bool isDotted(const std::string &text) {
     in_addr a{};
@@ -67,10 +111,17 @@ bool staticValuesUsable(const StaticConfig &c) {
            (c.gateway.empty() || isDotted(c.gateway)) && (c.dns.empty() || isDotted(c.dns));
 }
 
+// A connection profile of our own for the adapter, kept in NetworkManager's
+// memory only (gone with a reboot, like the change log that names it):
+// activated with the adapter's name and at the highest autoconnect priority,
+// so that a reconnect or the router's reboot brings it back rather than the
+// user's. As the desktop user it belongs to that user, which needs no more
+// than an active session's rights (no password). restoreNetworkChanges
+// deletes it and activates the user's previous profile again.
 class NetworkManagerConfigurator final : public HostConfigurator {
 public:
     NetworkManagerConfigurator(ProgramRunner &runner, const HostTools &tools)
-        : runner_(runner), tools_(tools) {}
+        : runner_(runner), tools_(tools), log_(tools.changeLog) {}
 
     BackendKind kind() const override { return BackendKind::NetworkManager; }
 
@@ -78,31 +129,28 @@ public:
         if (!staticValuesUsable(c)) {
             return false;
         }
-        std::string cidr = c.address + "/" + std::to_string(prefixLength(c.mask));
-        return runner_
-            .run({tools_.nmcli, "device", "modify", ifname, "ipv4.method", "manual",
-                  "ipv4.addresses", cidr, "ipv4.gateway", c.gateway, "ipv4.dns", c.dns},
-                 tools_.commandLimit)
-            .succeeded();
+        const std::string cidr = c.address + "/" + std::to_string(prefixLength(c.mask));
+        const std::string uuid =
+            applyProfile(ifname, {"ipv4.method", "manual", "ipv4.addresses", cidr, "ipv4.gateway",
+                                  c.gateway, "ipv4.dns", c.dns, "ipv4.ignore-auto-dns", "yes"});
+        return !uuid.empty() && activate(uuid, ifname, tools_.commandLimit).succeeded();
     }
 
     bool setDhcp(const std::string &ifname) override {
-        return runner_
-            .run({tools_.nmcli, "device", "modify", ifname, "ipv4.method", "auto", "ipv4.addresses",
-                  "", "ipv4.gateway", "", "ipv4.dns", ""},
-                 tools_.commandLimit)
-            .succeeded();
+        return !applyProfile(ifname, {"ipv4.method", "auto", "ipv4.addresses", "", "ipv4.gateway",
+                                      "", "ipv4.dns", "", "ipv4.ignore-auto-dns", "no"})
+                    .empty();
     }
 
     bool canRenew() const override { return true; }
 
+    // Activating the profile again drops the lease and asks for a new one.
     RenewOutcome renew(const std::string &ifname, milliseconds limit) override {
-        std::string seconds = std::to_string((limit.count() + 999) / 1000);
-        runner_.run({tools_.nmcli, "--wait", seconds, "device", "disconnect", ifname},
-                    tools_.commandLimit);
-        // nmcli times itself out; our own limit is the backstop a second later.
-        RunResult r = runner_.run({tools_.nmcli, "--wait", seconds, "device", "connect", ifname},
-                                  limit + milliseconds(1000));
+        const std::optional<NetworkChange> ours = log_.find(NetworkChange::Kind::Profile, ifname);
+        if (!ours) {
+            return RenewOutcome::Failed;
+        }
+        const RunResult r = activate(ours->subject, ifname, limit);
         if (r.succeeded()) {
             return RenewOutcome::Done;
         }
@@ -114,9 +162,174 @@ public:
         return RenewOutcome::Failed;
     }
 
+    bool unavailable(std::string &why) const override {
+        why = why_;
+        return !why_.empty();
+    }
+
 private:
+    RunResult nmcli(std::vector<std::string> args, milliseconds limit) {
+        args.insert(args.begin(), tools_.nmcli);
+        return runner_.run(args, limit);
+    }
+
+    // nmcli times itself out; our own limit is the backstop a second later.
+    RunResult activate(const std::string &uuid, const std::string &ifname, milliseconds limit) {
+        const std::string seconds = std::to_string((limit.count() + 999) / 1000);
+        return nmcli({"--wait", seconds, "connection", "up", uuid, "ifname", ifname},
+                     limit + milliseconds(1000));
+    }
+
+    // Whether NetworkManager lets us change the network without asking for a
+    // password; why_ says what stands in the way when it does not.
+    bool permitted() {
+        const RunResult r =
+            nmcli({"-t", "-f", "PERMISSION,VALUE", "general", "permissions"}, kProbeLimit);
+        if (!r.succeeded()) {
+            why_ = r.outcome == RunResult::Outcome::TimedOut ? "NetworkManager is not answering"
+                                                             : "NetworkManager is not running";
+            return false;
+        }
+        const std::string settings = tools_.user.empty()
+                                         ? "org.freedesktop.NetworkManager.settings.modify.system"
+                                         : "org.freedesktop.NetworkManager.settings.modify.own";
+        for (const std::string &action :
+             {std::string("org.freedesktop.NetworkManager.network-control"), settings}) {
+            if (r.output.find(action + ":yes") == std::string::npos) {
+                why_ = "NetworkManager refuses us " + action.substr(action.rfind('.') + 1) +
+                       " without a password";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Our profile for the adapter with these IPv4 settings, made or changed;
+    // its UUID, or empty when NetworkManager would not.
+    std::string applyProfile(const std::string &ifname, const std::vector<std::string> &ipv4) {
+        why_.clear();
+        if (!permitted()) {
+            return {};
+        }
+        std::optional<NetworkChange> ours = log_.find(NetworkChange::Kind::Profile, ifname);
+        if (ours && profileExists(ours->subject)) {
+            std::vector<std::string> args = {"connection", "modify", "--temporary", ours->subject};
+            args.insert(args.end(), ipv4.begin(), ipv4.end());
+            if (nmcli(args, tools_.commandLimit).succeeded()) {
+                return ours->subject;
+            }
+            why_ = "NetworkManager refused to change our profile";
+            return {};
+        }
+        NetworkChange change;
+        change.kind = NetworkChange::Kind::Profile;
+        change.ifname = ifname;
+        change.subject = newUuid();
+        // The user's profile, unless what is active is a profile of ours that
+        // a crashed run left (the log still names the user's then).
+        change.previous = ours ? ours->previous : activeConnection(ifname);
+        // Recorded before it exists, so that no crash can leave it unrecorded.
+        if (change.subject.empty() || !log_.add(change)) {
+            return {};
+        }
+        std::vector<std::string> args = {"connection",
+                                         "add",
+                                         "save",
+                                         "no",
+                                         "type",
+                                         "ethernet",
+                                         "ifname",
+                                         ifname,
+                                         "con-name",
+                                         "Orvane " + ifname,
+                                         "connection.uuid",
+                                         change.subject,
+                                         "connection.autoconnect",
+                                         "yes",
+                                         "connection.autoconnect-priority",
+                                         "999"};
+        if (!tools_.user.empty()) {
+            args.insert(args.end(), {"connection.permissions", "user:" + tools_.user});
+        }
+        args.insert(args.end(), ipv4.begin(), ipv4.end());
+        if (!nmcli(args, tools_.commandLimit).succeeded()) {
+            log_.remove(NetworkChange::Kind::Profile, ifname);
+            why_ = "NetworkManager refused a profile of ours";
+            return {};
+        }
+        return change.subject;
+    }
+
+    bool profileExists(const std::string &uuid) {
+        return nmcli({"-g", "connection.uuid", "connection", "show", uuid}, tools_.commandLimit)
+            .succeeded();
+    }
+
+    std::string activeConnection(const std::string &ifname) {
+        const RunResult r =
+            nmcli({"-g", "GENERAL.CON-UUID", "device", "show", ifname}, tools_.commandLimit);
+        std::string uuid = r.succeeded() ? r.output : std::string{};
+        while (!uuid.empty() && (uuid.back() == '\n' || uuid.back() == ' ')) {
+            uuid.pop_back();
+        }
+        return isUuid(uuid) ? uuid : std::string{};
+    }
+
     ProgramRunner &runner_;
     const HostTools &tools_;
+    ChangeLog log_;
+    std::string why_;
+};
+
+// iproute2 and the DHCP clients as root, through the privileged helper.
+class HelperConfigurator final : public HostConfigurator {
+public:
+    HelperConfigurator(const HostTools &tools, int ifindex) : tools_(tools), index_(ifindex) {}
+
+    BackendKind kind() const override { return BackendKind::Helper; }
+
+    bool setStatic(const std::string &ifname, const StaticConfig &c) override {
+        HelperRequest r = request(HelperRequest::Kind::Static, ifname);
+        r.config = c;
+        return tools_.elevation->request(r) == HelperReply::Done;
+    }
+
+    bool setDhcp(const std::string &ifname) override {
+        return tools_.elevation->request(request(HelperRequest::Kind::Dhcp, ifname)) ==
+               HelperReply::Done;
+    }
+
+    bool canRenew() const override {
+        return !tools_.dhclient.empty() ||
+               (!tools_.busybox.empty() && !tools_.udhcpcScript.empty());
+    }
+
+    RenewOutcome renew(const std::string &ifname, milliseconds limit) override {
+        HelperRequest r = request(HelperRequest::Kind::Renew, ifname);
+        r.leaseWait = limit;
+        switch (tools_.elevation->request(r)) {
+        case HelperReply::Done:
+            return RenewOutcome::Done;
+        case HelperReply::TimedOut:
+            return RenewOutcome::TimedOut;
+        case HelperReply::Failed:
+        case HelperReply::Refused:
+            break;
+        }
+        return RenewOutcome::Failed;
+    }
+
+private:
+    HelperRequest request(HelperRequest::Kind kind, const std::string &ifname) const {
+        HelperRequest r;
+        r.kind = kind;
+        r.ifname = ifname;
+        r.index = index_;
+        return r;
+    }
+
+    const HostTools &tools_;
+    int index_;
 };
 
 class IpRouteConfigurator final : public HostConfigurator {
@@ -191,10 +404,7 @@ public:
     }
 
 private:
-    RunResult run(std::vector<std::string> argv, milliseconds limit) {
-        if (tools_.elevate && !tools_.pkexec.empty()) {
-            argv.insert(argv.begin(), tools_.pkexec);
-        }
+    RunResult run(const std::vector<std::string> &argv, milliseconds limit) {
         return runner_.run(argv, limit);
     }
 
@@ -343,39 +553,209 @@ std::string resolvConfWithServer(const std::string &current, const std::string &
 
 HostTools systemHostTools() {
     HostTools t;
-    t.nmcli = process::findProgram("nmcli");
-    t.ip = process::findProgram("ip");
-    t.dhclient = process::findProgram("dhclient");
-    t.busybox = process::findProgram("busybox");
+    // As root these run with every right; as the desktop user nmcli does, and
+    // the rest goes through the helper, which looks them up the same way.
+    t.nmcli = process::findSystemProgram("nmcli");
+    t.ip = process::findSystemProgram("ip");
+    t.dhclient = process::findSystemProgram("dhclient");
+    t.busybox = process::findSystemProgram("busybox");
     for (const char *script : {"/usr/share/udhcpc/default.script", "/etc/udhcpc/default.script"}) {
         if (fileExists(script)) {
             t.udhcpcScript = script;
             break;
         }
     }
-    t.resolvectl = process::findProgram("resolvectl");
-    t.pkexec = process::findPkexec(); // system folders only: elevation must not follow PATH
-    t.elevate = ::geteuid() != 0;
+    t.resolvectl = process::findSystemProgram("resolvectl");
+    if (::geteuid() != 0) {
+        t.elevation = &sharedElevation();
+        if (const passwd *pw = ::getpwuid(::geteuid())) {
+            t.user = pw->pw_name;
+        }
+    }
     return t;
 }
 
-std::unique_ptr<HostConfigurator> chooseConfigurator(ProgramRunner &runner, const HostTools &tools,
-                                                     const std::string &ifname) {
-    if (!tools.nmcli.empty()) {
-        RunResult r = runner.run(
-            {tools.nmcli, "-t", "-f", "GENERAL.STATE", "device", "show", ifname}, kProbeLimit);
-        // "GENERAL.STATE:100 (connected)"; NetworkManager not running or not
-        // knowing the device fails the command.
-        std::size_t colon = r.output.find(':');
-        if (r.succeeded() && colon != std::string::npos &&
-            std::atoi(r.output.c_str() + colon + 1) != kNmDeviceUnmanaged) {
-            return std::make_unique<NetworkManagerConfigurator>(runner, tools);
+namespace {
+
+struct DeviceState {
+    bool managed = false;
+    int state = 0;
+    std::string type;
+};
+
+// What NetworkManager says of the device; unmanaged when it is not running,
+// does not answer or does not know the device.
+DeviceState deviceState(ProgramRunner &runner, const HostTools &tools, const std::string &ifname) {
+    DeviceState d;
+    if (tools.nmcli.empty() || !isInterfaceName(ifname)) {
+        return d;
+    }
+    const RunResult r = runner.run(
+        {tools.nmcli, "-t", "-f", "GENERAL.STATE,GENERAL.TYPE", "device", "show", ifname},
+        kProbeLimit);
+    if (!r.succeeded()) {
+        return d;
+    }
+    // "GENERAL.STATE:100 (connected)" and "GENERAL.TYPE:ethernet".
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("GENERAL.STATE:")) {
+            d.state = std::atoi(line.c_str() + 14);
+        } else if (line.starts_with("GENERAL.TYPE:")) {
+            d.type = line.substr(13);
         }
     }
-    if (!tools.ip.empty()) {
-        return std::make_unique<IpRouteConfigurator>(runner, tools);
+    d.managed = d.state != 0 && d.state != kNmDeviceUnmanaged;
+    return d;
+}
+
+int indexOf(const std::string &ifname, int ifindex) {
+    return ifindex > 0 ? ifindex : static_cast<int>(::if_nametoindex(ifname.c_str()));
+}
+
+bool elevatedLink(const HostTools &tools, const std::string &ifname, int ifindex, bool up) {
+    HelperRequest r;
+    r.kind = up ? HelperRequest::Kind::LinkUp : HelperRequest::Kind::LinkDown;
+    r.ifname = ifname;
+    r.index = indexOf(ifname, ifindex);
+    if (tools.elevation == nullptr) {
+        return isInterfaceName(ifname) && setLinkUp(ifname, up) == 0;
     }
-    return nullptr;
+    return tools.elevation->request(r) == HelperReply::Done;
+}
+
+bool undo(ProgramRunner &runner, const HostTools &tools, const NetworkChange &c) {
+    auto nmcli = [&](std::vector<std::string> args, milliseconds limit) {
+        args.insert(args.begin(), tools.nmcli);
+        return runner.run(args, limit);
+    };
+    const std::string wait = std::to_string((tools.commandLimit.count() + 999) / 1000);
+    switch (c.kind) {
+    case NetworkChange::Kind::Profile: {
+        if (tools.nmcli.empty()) {
+            return false;
+        }
+        const RunResult gone = nmcli({"connection", "delete", c.subject}, tools.commandLimit);
+        // 10: no such profile (any more), which is what we want.
+        if (!gone.succeeded() &&
+            !(gone.outcome == RunResult::Outcome::Exited && gone.exitCode == kNmcliNoSuchThing)) {
+            return false;
+        }
+        if (!c.previous.empty()) {
+            // The user's profile may be gone meanwhile; nothing of ours is left either way.
+            nmcli({"--wait", wait, "connection", "up", c.previous, "ifname", c.ifname},
+                  tools.commandLimit + milliseconds(1000));
+        }
+        return true;
+    }
+    case NetworkChange::Kind::Wifi:
+        if (tools.nmcli.empty()) {
+            return false;
+        }
+        nmcli({"--wait", wait, "connection", "up", c.subject, "ifname", c.ifname},
+              tools.commandLimit + milliseconds(1000));
+        return true;
+    case NetworkChange::Kind::Link:
+        return elevatedLink(tools, c.ifname, std::atoi(c.subject.c_str()), true);
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<HostConfigurator> makeIpRouteConfigurator(ProgramRunner &runner,
+                                                          const HostTools &tools) {
+    return std::make_unique<IpRouteConfigurator>(runner, tools);
+}
+
+std::unique_ptr<HostConfigurator> chooseElevatedConfigurator(ProgramRunner &runner,
+                                                             const HostTools &tools,
+                                                             const std::string &ifname,
+                                                             int ifindex) {
+    if (tools.ip.empty()) {
+        return nullptr;
+    }
+    if (tools.elevation != nullptr) {
+        return std::make_unique<HelperConfigurator>(tools, indexOf(ifname, ifindex));
+    }
+    return makeIpRouteConfigurator(runner, tools);
+}
+
+std::unique_ptr<HostConfigurator> chooseConfigurator(ProgramRunner &runner, const HostTools &tools,
+                                                     const std::string &ifname, int ifindex) {
+    const DeviceState device = deviceState(runner, tools, ifname);
+    // Our profile is a wired one; a wireless device keeps to the other back end.
+    if (device.managed && device.type == "ethernet") {
+        return std::make_unique<NetworkManagerConfigurator>(runner, tools);
+    }
+    return chooseElevatedConfigurator(runner, tools, ifname, ifindex);
+}
+
+bool restoreNetworkChanges(ProgramRunner &runner, const HostTools &tools) {
+    ChangeLog log(tools.changeLog);
+    bool all = true;
+    for (const NetworkChange &c : log.entries()) {
+        if (undo(runner, tools, c)) {
+            log.remove(c.kind, c.ifname);
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool switchWireless(ProgramRunner &runner, const HostTools &tools, const std::string &ifname,
+                    int ifindex, bool on) {
+    if (!isInterfaceName(ifname)) {
+        return false;
+    }
+    ChangeLog log(tools.changeLog);
+    if (on) {
+        bool ok = true;
+        for (auto kind : {NetworkChange::Kind::Wifi, NetworkChange::Kind::Link}) {
+            if (auto c = log.find(kind, ifname)) {
+                const bool undone = undo(runner, tools, *c);
+                ok = ok && undone;
+                if (undone) {
+                    log.remove(kind, ifname);
+                }
+            }
+        }
+        return ok;
+    }
+    const DeviceState device = deviceState(runner, tools, ifname);
+    if (device.managed) {
+        if (device.state != kNmDeviceConnected) {
+            return true; // out of the way already; nothing to bring back
+        }
+        const RunResult r = runner.run(
+            {tools.nmcli, "-g", "GENERAL.CON-UUID", "device", "show", ifname}, kProbeLimit);
+        std::string uuid = r.output.substr(0, r.output.find('\n'));
+        if (!r.succeeded() || !isUuid(uuid) ||
+            !log.add({NetworkChange::Kind::Wifi, ifname, uuid, {}, {}})) {
+            return false;
+        }
+        if (runner.run({tools.nmcli, "device", "disconnect", ifname}, tools.commandLimit)
+                .succeeded()) {
+            return true;
+        }
+        log.remove(NetworkChange::Kind::Wifi, ifname);
+        return false;
+    }
+    const int up = linkIsUp(ifname);
+    if (up != 1) {
+        return up == 0;
+    }
+    const int index = indexOf(ifname, ifindex);
+    if (!log.add({NetworkChange::Kind::Link, ifname, std::to_string(index), {}, {}})) {
+        return false;
+    }
+    if (elevatedLink(tools, ifname, index, false)) {
+        return true;
+    }
+    log.remove(NetworkChange::Kind::Link, ifname);
+    return false;
 }
 
 } // namespace orvane::net

@@ -180,15 +180,12 @@ std::unique_ptr<ProgramRunner> makeSystemProgramRunner() {
     return std::make_unique<SystemProgramRunner>();
 }
 
-std::string findProgram(const std::string &name) {
+namespace {
+
+std::string findIn(const std::string &name, const std::string &dirs) {
     if (name.empty() || name.find('/') != std::string::npos) {
         return {};
     }
-    std::string dirs;
-    if (const char *path = std::getenv("PATH")) {
-        dirs = path;
-    }
-    dirs += ":/usr/local/sbin:/usr/sbin:/sbin:/usr/local/bin:/usr/bin:/bin";
     std::size_t start = 0;
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
@@ -205,6 +202,20 @@ std::string findProgram(const std::string &name) {
         start = end + 1;
     }
     return {};
+}
+
+} // namespace
+
+std::string findProgram(const std::string &name) {
+    std::string dirs;
+    if (const char *path = std::getenv("PATH")) {
+        dirs = path;
+    }
+    return findIn(name, dirs + ":/usr/local/sbin:/usr/sbin:/sbin:/usr/local/bin:/usr/bin:/bin");
+}
+
+std::string findSystemProgram(const std::string &name) {
+    return findIn(name, "/usr/sbin:/usr/bin:/sbin:/bin");
 }
 
 } // namespace orvane::process

@@ -44,7 +44,7 @@ void execChild(const ArgumentVector &args, const ChildSetup &setup, int report) 
     }
     int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
-        ::dup2(null, STDIN_FILENO);
+        ::dup2(setup.stdinFd >= 0 ? setup.stdinFd : null, STDIN_FILENO);
         ::dup2(setup.stdoutFd >= 0 ? setup.stdoutFd : null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
     }

@@ -31,7 +31,8 @@ struct ChildSetup {
     // A session of its own (nothing of ours can signal it, no terminal), or
     // else a process group of its own (a time-out can end what it forked).
     bool newSession = false;
-    // Where standard output goes; -1 is /dev/null. Input and error are /dev/null.
+    // Where standard input and output go; -1 is /dev/null. Error is /dev/null.
+    int stdinFd = -1;
     int stdoutFd = -1;
     int maxFd = openDescriptorBound(); // taken before fork
 };

@@ -30,7 +30,8 @@ std::string absolutePath(const std::string &path) {
 } // namespace
 
 std::string findPkexec() {
-    for (const char *candidate : {"/usr/bin/pkexec", "/bin/pkexec", "/usr/local/bin/pkexec"}) {
+    // Never /usr/local: elevation trusts only what the system's packages installed.
+    for (const char *candidate : {"/usr/bin/pkexec", "/bin/pkexec"}) {
         if (isExecutable(candidate)) {
             return candidate;
         }

@@ -1,6 +1,10 @@
 #include "wireless_switch.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "orvane/net/host_config.h"
+#include "orvane/process/program_runner.h"
 
 namespace orvane::detect {
 
@@ -79,6 +83,23 @@ int switchWirelessAdapters(const AdapterTable &startupTable, bool on,
         std::string architecture;
         process::processorArchitecture(architecture);
         if (!console.setDevice(architecture, deviceIdOf(record), !on)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int switchWirelessAdapters(const AdapterTable &startupTable, bool on) {
+    const int count = std::clamp(startupTable.count, 0, kMaxTableAdapters);
+    auto runner = process::makeSystemProgramRunner();
+    const net::HostTools tools = net::systemHostTools();
+    for (int i = 0; i < count; ++i) {
+        const AdapterRecord &record = startupTable.entries[i];
+        if (record.wireless != 1) {
+            continue;
+        }
+        const std::string ifname(fieldText(record.adapterName, sizeof record.adapterName));
+        if (!net::switchWireless(*runner, tools, ifname, record.interfaceIndex, on)) {
             return 0;
         }
     }

@@ -1,5 +1,8 @@
 // Switching the PC's wireless adapters off for the run and on again at the
-// end, through the device console tool shipped in ./lib.
+// end: through NetworkManager where it manages them (their connections
+// disconnected, no password), else their links taken down as root by the
+// privileged helper; or, for callers that ask for it, through the device
+// console tool shipped in ./lib.
 #ifndef ORVANE_DETECT_WIRELESS_SWITCH_H
 #define ORVANE_DETECT_WIRELESS_SWITCH_H
 
@@ -40,8 +43,13 @@ private:
 
 // Walks the start-up table and switches every wireless entry on or off,
 // stopping at the first adapter whose tool cannot be started. 1 or 0.
-int switchWirelessAdapters(const AdapterTable &startupTable, bool on,
-                           const DeviceConsole &console = DeviceConsole());
+int switchWirelessAdapters(const AdapterTable &startupTable, bool on, const DeviceConsole &console);
+
+// The same through the system (orvane::net::switchWireless): off takes each
+// wireless adapter out of the way and records what it changed; on brings
+// back exactly that and leaves alone what was already off. Stops at the
+// first adapter that cannot be switched. 1 or 0.
+int switchWirelessAdapters(const AdapterTable &startupTable, bool on);
 
 // The id the tool is given for an adapter: its device path, or its interface
 // name when the system gave no path.

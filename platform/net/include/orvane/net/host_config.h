@@ -1,6 +1,8 @@
 // Giving one adapter its IPv4 configuration through whatever manages it:
-// NetworkManager when it manages the device, else iproute2 with the system's
-// DHCP client and resolver.
+// NetworkManager when it manages the device (a connection profile of our own,
+// no elevation), else iproute2 with the system's DHCP client and resolver,
+// run as root: in-process when we are root, else through the privileged
+// helper (nethelper.h).
 #ifndef ORVANE_NET_HOST_CONFIG_H
 #define ORVANE_NET_HOST_CONFIG_H
 
@@ -13,7 +15,9 @@
 
 namespace orvane::net {
 
-enum class BackendKind { NetworkManager, IpRoute, None };
+class Elevation;
+
+enum class BackendKind { NetworkManager, IpRoute, Helper, None };
 
 struct StaticConfig {
     std::string address; // dotted
@@ -33,8 +37,15 @@ struct HostTools {
     std::string busybox;      // for udhcpc
     std::string udhcpcScript; // busybox udhcpc configures nothing without one
     std::string resolvectl;
-    std::string pkexec;   // elevation for iproute2 when not root
-    bool elevate = false; // prefix iproute2 and DHCP commands with pkexec
+    // The way to root for iproute2 and the DHCP clients; none: run them
+    // directly (we are root, or a test).
+    Elevation *elevation = nullptr;
+    // Where our NetworkManager changes are recorded (network_changes.h);
+    // empty: defaultChangeLogPath().
+    std::string changeLog;
+    // The desktop user our NetworkManager profiles belong to; empty for
+    // root, whose profiles are the system's.
+    std::string user;
     std::string resolvConf = "/etc/resolv.conf";
     std::string resolvedStub = "/run/systemd/resolve/stub-resolv.conf";
     std::string dhclientLeaseDir = "/var/lib/dhcp";
@@ -47,7 +58,8 @@ struct HostTools {
     std::chrono::milliseconds leaseWait{60000};
 };
 
-// Looks the tools up on this system (findProgram) and decides on elevation.
+// Looks the tools up in the system's own folders (findSystemProgram) and
+// decides on elevation: none as root, else the process-wide helper.
 HostTools systemHostTools();
 
 class HostConfigurator {
@@ -63,13 +75,44 @@ public:
     // Whether renew has a DHCP client to run at all; asked before setDhcp,
     // which takes the adapter's addresses away.
     virtual bool canRenew() const = 0;
+    // After a failed step: the back end itself is out of reach (not running,
+    // not answering, or refusing us), so another one should be tried. The
+    // text says why, for the session log.
+    virtual bool unavailable(std::string & /*why*/) const { return false; }
 };
 
-// NetworkManager when nmcli reports the device as managed, else iproute2 when
-// `ip` is there, else none.
+// NetworkManager when nmcli reports the device as managed, else the
+// privileged back end (chooseElevatedConfigurator). ifindex is the adapter's
+// interface index, which every request to the helper carries.
 std::unique_ptr<HostConfigurator> chooseConfigurator(process::ProgramRunner &runner,
                                                      const HostTools &tools,
-                                                     const std::string &ifname);
+                                                     const std::string &ifname, int ifindex);
+
+// iproute2 with the DHCP clients, in-process when tools.elevation is none,
+// else through it; none when `ip` is missing.
+std::unique_ptr<HostConfigurator> chooseElevatedConfigurator(process::ProgramRunner &runner,
+                                                             const HostTools &tools,
+                                                             const std::string &ifname,
+                                                             int ifindex);
+
+// The iproute2 back end that runs its commands directly: the privileged
+// helper's own, and ours as root.
+std::unique_ptr<HostConfigurator> makeIpRouteConfigurator(process::ProgramRunner &runner,
+                                                          const HostTools &tools);
+
+// Undoes what the change log records for this network namespace: our
+// profiles deleted and the user's previous ones activated again, Wi-Fi
+// devices reconnected, wireless links brought up. What cannot be undone now
+// stays recorded for the next try. True when nothing is left.
+bool restoreNetworkChanges(process::ProgramRunner &runner, const HostTools &tools);
+
+// Takes one wireless adapter out of the way (on false) or brings back exactly
+// what was taken (on true): with NetworkManager managing it, its connection is
+// disconnected and later activated again; otherwise its link goes down and
+// later up, as root. An adapter that was already out of the way is left, and
+// not brought back. False when the change could not be made.
+bool switchWireless(process::ProgramRunner &runner, const HostTools &tools,
+                    const std::string &ifname, int ifindex, bool on);
 
 // The process a DHCP client's pid file names, when it is that client: a live
 // process whose command line runs `program` with this very pid file. A file

@@ -38,6 +38,10 @@ std::unique_ptr<ProgramRunner> makeSystemProgramRunner();
 // empty when there is none.
 std::string findProgram(const std::string &name);
 
+// The same from the system's own folders only (/usr/sbin, /usr/bin, /sbin,
+// /bin), never from PATH: what runs as root must not be a user's ~/bin/ip.
+std::string findSystemProgram(const std::string &name);
+
 } // namespace orvane::process
 
 #endif
