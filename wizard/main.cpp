@@ -69,5 +69,6 @@ int main(int argc, char **argv) {
     router.settleHeartbeat(std::chrono::seconds(5));
     orvane::tasks::closeSessionLog();
 #endif
+    orvane::shell::unregisterBuiltinPack(orvane_builtin_rcc);
     return code;
 }

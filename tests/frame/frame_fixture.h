@@ -18,6 +18,7 @@
 #include "wizard_frame.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,13 @@ protected:
         services.linkAlive = [this](int32_t index) { return linkUp(index); };
         services.switchWirelessOff = [this](const detect::AdapterTable &) { ++switchedOff; };
         services.openLink = [this](const QString &address) { opened.push_back(address); };
+        services.textBox = [this](QWidget *, int caption, const QString &text, int style) {
+            asked.push_back({caption, 0, style});
+            textsShown.push_back(text);
+            return answer;
+        };
+        // Nothing a frame test does may reach the real desktop.
+        services.desktopFolder = [this] { return desktop.path(); };
         return services;
     }
 
@@ -231,6 +239,8 @@ protected:
     std::vector<Logged> log;
     std::vector<Asked> asked;
     std::vector<QString> opened;
+    std::vector<QString> textsShown;
+    QTemporaryDir desktop;
     std::function<void()> duringBox;
     int answer = engine::kResultYes;
     int loginAnswer = engine::kResultCancel;

@@ -208,12 +208,29 @@ QIcon ResourcePack::icon() const {
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
-bool registerBuiltinPack(const unsigned char *rccData) {
+namespace {
+bool &builtinRegistered() {
     static bool registered = false;
+    return registered;
+}
+} // namespace
+
+bool registerBuiltinPack(const unsigned char *rccData) {
+    bool &registered = builtinRegistered();
     if (!registered) {
         registered = QResource::registerResource(rccData, QString::fromLatin1(kBuiltinRoot));
     }
     return registered;
+}
+
+void unregisterBuiltinPack(const unsigned char *rccData) {
+    // Qt keeps what a registration allocates until it is unregistered; the
+    // program gives it back at its end, so a leak check sees a clean exit.
+    bool &registered = builtinRegistered();
+    if (registered) {
+        QResource::unregisterResource(rccData, QString::fromLatin1(kBuiltinRoot));
+        registered = false;
+    }
 }
 
 } // namespace orvane::shell

@@ -110,6 +110,8 @@ private:
 // Registers the fallback copy embedded in the executable at kBuiltinRoot.
 // Safe to call more than once; false when the bytes are not a resource file.
 bool registerBuiltinPack(const unsigned char *rccData);
+// Gives the registration back (at the program's end, after every pack reader).
+void unregisterBuiltinPack(const unsigned char *rccData);
 
 } // namespace orvane::shell
 

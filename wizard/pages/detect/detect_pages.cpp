@@ -5,6 +5,7 @@
 #include "qv_picture.h"
 #include "router_session.h"
 #include "router_tasks.h"
+#include "session_log.h"
 #include "shell.h"
 #include "task_settings.h"
 
@@ -460,6 +461,7 @@ void CCntType::onPrepare() {
     logic_.enter(router().data().basicRead);
     languageCheck();
     applySelection();
+    tasks::logEvent("connection type shown", logic_.selection());
 }
 
 void CCntType::onNext() {
