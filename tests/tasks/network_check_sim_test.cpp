@@ -6,6 +6,7 @@
 // could reach for the machine's network manager): the PC's adapters hold
 // their addresses already, and AssignPcIpAddr is replaced by a stand-in.
 #include "router_behind_cable.h"
+#include "sim_support.h"
 #include "task_fixtures.h"
 
 #include "netns.h"
@@ -22,10 +23,13 @@ namespace orvane::tasks {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::isolated;
+using testing::libraryApi;
 using testing::Note;
 using testing::readAll;
 using testing::RecordingPage;
 using testing::RouterBehindCable;
+using testing::TestClock;
 using testing::waitFor;
 using Notes = std::vector<Note>;
 
@@ -36,32 +40,6 @@ const Notes kDone = {{9300, 1, 0}, {9301, 1, 1}, {9301, 1, 2}, {5162, 0, 11}};
 Notes concat(Notes a, const Notes &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-// Pauses and reply time-outs shortened apart: the heartbeat test wants
-// pauses of a few milliseconds while replies still get time to come.
-class TestClock final : public Clock {
-public:
-    TestClock(int pauseDivisor, int replyDivisor)
-        : pauseDivisor_(pauseDivisor), replyDivisor_(replyDivisor) {}
-    void sleep(std::chrono::milliseconds d) override {
-        std::this_thread::sleep_for(d / pauseDivisor_);
-    }
-    bool waitFor(Event &event, std::chrono::milliseconds d) override {
-        return event.waitFor(d / pauseDivisor_);
-    }
-    int32_t replyTimeout(int32_t ms) const override { return ms / replyDivisor_; }
-
-private:
-    int pauseDivisor_;
-    int replyDivisor_;
-};
-
-// The library's exports, with the address step replaced as said above.
-RouterApi libraryApi() {
-    RouterApi api = accessLibraryApi();
-    api.assignPcIpAddr = [](int32_t, AdapterRecord *, int32_t) { return int32_t{0}; };
-    return api;
 }
 
 struct CheckRun {
@@ -88,20 +66,6 @@ struct CheckRun {
         EXPECT_FALSE(context->heartbeatRunning());
     }
 };
-
-// Runs body in a namespace of its own (fresh sysfs, so the adapter inventory
-// sees only its cables); gtest failures inside fail the test.
-void isolated(const std::function<void()> &body) {
-    test_support::Isolation net;
-    net.freshSysfs = true;
-    const int code = test_support::runIsolated(net, [&body] {
-        setSessionLogToStandardError(false);
-        body();
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    });
-    ASSERT_NE(code, test_support::kSetupFailed) << "the namespaces could not be built";
-    EXPECT_EQ(code, 0);
-}
 
 TEST(NetworkCheckSim, MainPathReadsTheRouter) {
     isolated([] {

@@ -130,6 +130,10 @@ public:
     }
 
     std::string log() const { return folder_.empty() ? "" : readAll(folder_ / "routersim.log"); }
+    // What routersim saved (empty before its first save, and after stop()).
+    std::string savedState() const {
+        return folder_.empty() ? "" : readAll(folder_ / "router.state");
+    }
 
 private:
     static constexpr char kRouterEnd[] = "r0";

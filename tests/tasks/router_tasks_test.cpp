@@ -356,7 +356,10 @@ TEST_F(NetworkCheck, NoPageNoWork) {
 TEST(RouterOperations, WritesAndCommandsUseTheirArguments) {
     setSessionLogToStandardError(false);
     auto router = std::make_unique<ScriptedRouter>();
-    RouterContext context(router->api(), std::make_shared<testing::ShortPauses>());
+    RouterApi api = router->api();
+    api.setBasicInfo = nullptr;
+    api.setWanConn = nullptr;
+    RouterContext context(api, std::make_shared<testing::ShortPauses>());
     RecordingPage page(&context);
     context.data().cloneMac[0] = 'x';
     router->api().setEncryptKey(router->acceptedKey.data(), 8);

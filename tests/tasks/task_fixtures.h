@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -180,6 +181,19 @@ public:
     std::set<int> withoutLink;
     std::deque<int32_t> assignResults;
     uint32_t productId = 0x00030101u;
+    // The identifier a reboot leaves behind (another router answers then).
+    std::optional<uint32_t> productAfterReboot;
+    // Logical link readings still to come; then 1. A WAN connect brings the
+    // link up at once when connectBringsLinkUp is set.
+    std::deque<int32_t> logicReadings;
+    bool connectBringsLinkUp = false;
+    // The ping probe: whether its socket opens, and what a walk gives.
+    bool pingOpens = true;
+    int32_t pingResult = 0;
+    // What the writes left in the router.
+    BasicInfo writtenBasic{};
+    WlsBasicInfo writtenWireless{};
+    std::string clonedMac;
     // Called inside HeartBeat, before it answers.
     std::function<void()> inHeartbeat;
 
@@ -345,7 +359,63 @@ public:
         };
         a.getLogicLinkStatus = [this](int32_t i, int32_t *link, int32_t t) {
             return read("GetLogicLinkStatus " + std::to_string(i) + " " + std::to_string(t),
-                        "GetLogicLinkStatus", [link] { *link = 1; });
+                        "GetLogicLinkStatus", [this, link] {
+                            *link = 1;
+                            if (!logicReadings.empty()) {
+                                *link = logicReadings.front();
+                                logicReadings.pop_front();
+                            }
+                        });
+        };
+        a.setBasicInfo = [this](int32_t i, BasicInfo *b, int32_t t) {
+            return read("SetBasicInfo " + std::to_string(i) + " " + std::to_string(t),
+                        "SetBasicInfo", [this, b] { writtenBasic = *b; });
+        };
+        a.setWlsBasicInfo = [this](int32_t i, WlsBasicInfo *w, int32_t t) {
+            return read("SetWlsBasicInfo " + std::to_string(i) + " " + std::to_string(t),
+                        "SetWlsBasicInfo", [this, w] { writtenWireless = *w; });
+        };
+        a.cloneMacAddr = [this](int32_t i, const char *mac, int32_t t) {
+            return read("CloneMacAddr " + std::to_string(i) + " " + mac + " " + std::to_string(t),
+                        "CloneMacAddr", [this, mac] { clonedMac = mac; });
+        };
+        a.setWanConn = [this](int32_t i, int32_t value, int32_t t) {
+            return read("SetWanConn " + std::to_string(i) + " " + std::to_string(value) + " " +
+                            std::to_string(t),
+                        "SetWanConn", [this] {
+                            if (connectBringsLinkUp) {
+                                logicReadings.clear();
+                            }
+                        });
+        };
+        auto reboot = a.routerReboot;
+        a.routerReboot = [this, reboot](int32_t t) {
+            const int32_t result = reboot(t);
+            std::lock_guard lock(mutex_);
+            if (result == 1 && productAfterReboot) {
+                productId = *productAfterReboot;
+            }
+            return result;
+        };
+        a.chkInitCheckInetByPing = [this](int32_t *handle) {
+            std::lock_guard lock(mutex_);
+            record("ChkInitCheckInetByPing");
+            *handle = pingOpens ? 5 : -1;
+            return int32_t{pingOpens ? 1 : 0};
+        };
+        a.chkConnectInetByPing = [this](int32_t handle, const DomainList *list) {
+            std::lock_guard lock(mutex_);
+            std::string names;
+            for (int32_t i = 0; i < list->count; ++i) {
+                names += std::string(i > 0 ? "," : "") + list->names[i];
+            }
+            record("ChkConnectInetByPing " + std::to_string(handle) + " " + names);
+            return pingResult;
+        };
+        a.chkCleanCheckInetByPing = [this](int32_t handle) {
+            std::lock_guard lock(mutex_);
+            record("ChkCleanCheckInetByPing " + std::to_string(handle));
+            return int32_t{1};
         };
         return a;
     }

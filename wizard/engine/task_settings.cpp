@@ -1,8 +1,17 @@
 #include "task_settings.h"
 
+#include "app_settings.h"
 #include "shell.h"
 
+#include <cstdio>
+
 namespace orvane::engine {
+namespace {
+
+// The ping target when the settings file names none.
+constexpr char kDefaultPingHost[] = "www.wikipedia.org";
+
+} // namespace
 
 tasks::TaskSettings taskSettings(const shell::Shell &shell, const tasks::AdapterState &adapters) {
     tasks::TaskSettings settings;
@@ -14,6 +23,15 @@ tasks::TaskSettings taskSettings(const shell::Shell &shell, const tasks::Adapter
     settings.dslStyleA = shell.features().dslStyleA;
     settings.automaticAddress = adapters.automaticAddress;
     settings.defaultKey = shell.protocolKey();
+    settings.reboot = shell.settings().reboot;
+    settings.inetCheck = shell::readSettingInt("Global", "InetCheck", 0);
+    for (size_t i = 0; i < settings.domains.size(); ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Domain%zu", i + 1);
+        settings.domains[i] =
+            shell::readSettingString("Domains", key, QString::fromLatin1(kDefaultPingHost))
+                .toStdString();
+    }
     return settings;
 }
 

@@ -22,12 +22,16 @@ inline constexpr int kNotifyHeartbeat = 9309;
 inline constexpr int kNotifyCleanupDone = 9310;
 inline constexpr int kNotifyWanNoLink = 9311;
 inline constexpr int kNotifyLoginNeeded = 9312;
-inline constexpr int kNotifySubmitWrite = 9320;
-inline constexpr int kNotifySubmitSave = 9322;
-inline constexpr int kNotifySubmitReboot = 9323;
+// The submit's step outcomes (wParam 1 success, 0 failure): the reboot; stage
+// 1 done; the verification of the WAN link and the Internet; the writes and
+// anything else of stage 1; the end of the configuration and the sessions
+// that stage 2 opens.
+inline constexpr int kNotifySubmitReboot = 9320;
+inline constexpr int kNotifySubmitConfigured = 9322;
+inline constexpr int kNotifySubmitVerify = 9323;
 inline constexpr int kNotifyLoginRefused = 9324;
-inline constexpr int kNotifySubmitLink = 9325;
-inline constexpr int kNotifySubmitInternet = 9326;
+inline constexpr int kNotifySubmitConfigure = 9325;
+inline constexpr int kNotifySubmitFinish = 9326;
 
 // The end of a successful network check asks the frame to enable every
 // button with the focus on Next. The task cannot reach the frame, so it sends

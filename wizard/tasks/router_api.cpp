@@ -46,6 +46,9 @@ RouterApi accessLibraryApi() {
     api.setWanConn = &SetWanConn;
     api.getPhLinkStatus = &GetPhLinkStatus;
     api.getLogicLinkStatus = &GetLogicLinkStatus;
+    api.chkInitCheckInetByPing = &ChkInitCheckInetByPing;
+    api.chkConnectInetByPing = &ChkConnectInetByPing;
+    api.chkCleanCheckInetByPing = &ChkCleanCheckInetByPing;
 #endif
     api.takeAdapterTable = &takeSystemAdapterTable;
     return api;

@@ -56,6 +56,12 @@ struct RouterApi {
     std::function<int32_t(int32_t index, int32_t *link, int32_t timeoutMs)> getPhLinkStatus;
     std::function<int32_t(int32_t index, int32_t *link, int32_t timeoutMs)> getLogicLinkStatus;
 
+    // Internet probe by ping: open the ICMP socket (1 and the handle), one
+    // walk over the list (0 when a host answered cleanly), close.
+    std::function<int32_t(int32_t *socketHandle)> chkInitCheckInetByPing;
+    std::function<int32_t(int32_t socketHandle, const DomainList *list)> chkConnectInetByPing;
+    std::function<int32_t(int32_t socketHandle)> chkCleanCheckInetByPing;
+
     // Fills the table with the PC's adapters (1, or 0 with count 0 when the
     // system lists none).
     std::function<int(detect::AdapterTable &table)> takeAdapterTable;

@@ -8,8 +8,10 @@
 #ifndef ORVANE_TASKS_ROUTER_TASKS_H
 #define ORVANE_TASKS_ROUTER_TASKS_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "notifications.h"
@@ -34,6 +36,12 @@ struct TaskSettings {
     // The adapter page's automatic-address flag: 1 asks for DHCP, anything
     // else for the static values of the second selected-adapter copy.
     int32_t automaticAddress = 1;
+    // Settings file: 1 reboots the router after the submit's writes.
+    int32_t reboot = 1;
+    // Settings file: 1 pings the hosts below once the submit has verified the
+    // WAN link; the first host alone is pinged before that with DslStyleA.
+    int32_t inetCheck = 0;
+    std::array<std::string, 3> domains;
     // The key of the built-in login, handed to the codec at the start of every
     // network check (the shell derives it at start-up: Shell::protocolKey()).
     ProtocolKey defaultKey{};
