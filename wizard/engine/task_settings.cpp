@@ -3,7 +3,7 @@
 #include "app_settings.h"
 #include "shell.h"
 
-#include <cstdio>
+#include <string>
 
 namespace orvane::engine {
 namespace {
@@ -26,10 +26,9 @@ tasks::TaskSettings taskSettings(const shell::Shell &shell, const tasks::Adapter
     settings.reboot = shell.settings().reboot;
     settings.inetCheck = shell::readSettingInt("Global", "InetCheck", 0);
     for (size_t i = 0; i < settings.domains.size(); ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "Domain%zu", i + 1);
+        const std::string key = "Domain" + std::to_string(i + 1);
         settings.domains[i] =
-            shell::readSettingString("Domains", key, QString::fromLatin1(kDefaultPingHost))
+            shell::readSettingString("Domains", key.c_str(), QString::fromLatin1(kDefaultPingHost))
                 .toStdString();
     }
     return settings;
