@@ -658,8 +658,8 @@ TEST_F(AssignTest, RestoreUndoesWhatTheLogRecordsForThisNamespaceOnly) {
     }
     const std::vector<std::string> expected = {
         "/usr/bin/nmcli connection delete " + ours,
-        "/usr/bin/nmcli --wait 30 connection up " + kUserProfile + " ifname eth0",
-        "/usr/bin/nmcli --wait 30 connection up " + wifi + " ifname wlan0",
+        "/usr/bin/nmcli --wait 0 connection up " + kUserProfile + " ifname eth0",
+        "/usr/bin/nmcli --wait 0 connection up " + wifi + " ifname wlan0",
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(helper.requests, std::vector<std::string>{"link wlan1 7 up"});
@@ -699,7 +699,7 @@ TEST_F(AssignTest, WirelessSwitchingThroughNetworkManagerBringsBackExactlyWhatIt
          "GENERAL.STATE:100 (connected)\nGENERAL.TYPE:wifi\n",
          {probe, "/usr/bin/nmcli -g GENERAL.CON-UUID device show wlan0",
           "/usr/bin/nmcli device disconnect wlan0"},
-         {"/usr/bin/nmcli --wait 30 connection up " + wifi + " ifname wlan0"}},
+         {"/usr/bin/nmcli --wait 0 connection up " + wifi + " ifname wlan0"}},
         {"disconnected by the user",
          "GENERAL.STATE:30 (disconnected)\nGENERAL.TYPE:wifi\n",
          {probe},

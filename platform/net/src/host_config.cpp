@@ -630,7 +630,12 @@ bool undo(ProgramRunner &runner, const HostTools &tools, const NetworkChange &c)
         args.insert(args.begin(), tools.nmcli);
         return runner.run(args, limit);
     };
-    const std::string wait = std::to_string((tools.commandLimit.count() + 999) / 1000);
+    // Asked for, not waited for: the wizard may be ending on its window's
+    // thread, and whether the user's network comes up is NetworkManager's
+    // business from here on.
+    auto activateLater = [&](const std::string &uuid, const std::string &ifname) {
+        nmcli({"--wait", "0", "connection", "up", uuid, "ifname", ifname}, tools.commandLimit);
+    };
     switch (c.kind) {
     case NetworkChange::Kind::Profile: {
         if (tools.nmcli.empty()) {
@@ -644,8 +649,7 @@ bool undo(ProgramRunner &runner, const HostTools &tools, const NetworkChange &c)
         }
         if (!c.previous.empty()) {
             // The user's profile may be gone meanwhile; nothing of ours is left either way.
-            nmcli({"--wait", wait, "connection", "up", c.previous, "ifname", c.ifname},
-                  tools.commandLimit + milliseconds(1000));
+            activateLater(c.previous, c.ifname);
         }
         return true;
     }
@@ -653,8 +657,7 @@ bool undo(ProgramRunner &runner, const HostTools &tools, const NetworkChange &c)
         if (tools.nmcli.empty()) {
             return false;
         }
-        nmcli({"--wait", wait, "connection", "up", c.subject, "ifname", c.ifname},
-              tools.commandLimit + milliseconds(1000));
+        activateLater(c.subject, c.ifname);
         return true;
     case NetworkChange::Kind::Link:
         return elevatedLink(tools, c.ifname, std::atoi(c.subject.c_str()), true);
