@@ -84,6 +84,44 @@ TEST_F(LabTest, ComesUpAndGoesDownInSecondsWithoutTraces) {
     EXPECT_EQ(hostState(), before);
 }
 
+TEST_F(LabTest, NetworkManagerStaysInsideThePcNamespace) {
+    if (process::findSystemProgram("NetworkManager").empty()) {
+        GTEST_SKIP() << "NetworkManager is not installed (Debian package network-manager)";
+    }
+    const std::string before = hostState();
+    std::vector<pid_t> daemons;
+    {
+        LabRun lab({"--nm"});
+        ASSERT_TRUE(lab.up());
+        EXPECT_EQ(lab.var("LAB_NM"), "1");
+        const std::string nmDir = lab.var("LAB_DIR") + "/nm";
+        for (const char *name : {"NetworkManager", "polkitd", "dbus"}) {
+            const pid_t pid = std::atoi(readFile(nmDir + "/" + name + ".pid").c_str());
+            ASSERT_GT(pid, 1) << name;
+            daemons.push_back(pid);
+            char own[64] = {}, theirs[64] = {};
+            ASSERT_GT(::readlink("/proc/self/ns/net", own, sizeof own - 1), 0);
+            ASSERT_GT(::readlink(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), theirs,
+                                 sizeof theirs - 1),
+                      0)
+                << name;
+            EXPECT_STRNE(own, theirs) << name << " runs in the machine's network namespace";
+        }
+        const std::string config = readFile(nmDir + "/NetworkManager.conf");
+        EXPECT_NE(config.find("dns=none\n"), std::string::npos);
+        EXPECT_NE(config.find("rc-manager=unmanaged\n"), std::string::npos);
+        process::RunResult device = lab.exec(
+            "pc", {"nmcli", "-g", "GENERAL.STATE,GENERAL.CONNECTION", "device", "show", "eth0"});
+        EXPECT_EQ(device.output, "100 (connected)\nWired lab\n");
+        EXPECT_EQ(hostState(), before) << "the host's network or resolver changed";
+    }
+    for (pid_t pid : daemons) {
+        EXPECT_TRUE(test_support::processGone(pid, std::chrono::seconds(5)))
+            << pid << " outlived its lab";
+    }
+    EXPECT_EQ(hostState(), before);
+}
+
 TEST_F(LabTest, FailedSetUpRemovesWhatItMade) {
     const std::string run = "f" + std::to_string(::getpid());
     // /bin/true never binds the router port, so the set-up fails late.
