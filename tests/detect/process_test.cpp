@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "netns.h"
+#include "orvane/process/coprocess.h"
 #include "orvane/process/process.h"
 #include "orvane/process/program_runner.h"
 
@@ -299,6 +300,53 @@ TEST(ProgramRunner, FindsSystemPrograms) {
     EXPECT_FALSE(findProgram("sh").empty());
     EXPECT_EQ(findProgram("no-such-program-orvane"), "");
     EXPECT_EQ(findProgram("../sh"), "") << "a path is not a program name";
+}
+
+TEST(ProgramRunner, WhatRunsAsRootIsNeverTakenFromPath) {
+    // A user's own folder first in PATH, with a program of the same name.
+    TempDir dir;
+    writeText(dir.path() / "ip", "#!/bin/sh\n");
+    fs::permissions(dir.path() / "ip", fs::perms::owner_all);
+    const char *old = std::getenv("PATH");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("PATH", (dir.path().string() + ":" + saved).c_str(), 1);
+    const std::string fromPath = findProgram("ip");
+    const std::string fromSystem = findSystemProgram("ip");
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(fromPath, (dir.path() / "ip").string());
+    EXPECT_TRUE(fromSystem == "/usr/sbin/ip" || fromSystem == "/sbin/ip" ||
+                fromSystem == "/usr/bin/ip" || fromSystem == "/bin/ip")
+        << fromSystem;
+    EXPECT_EQ(findSystemProgram("../sh"), "");
+    const std::string pkexec = findPkexec();
+    EXPECT_TRUE(pkexec.empty() || pkexec == "/usr/bin/pkexec" || pkexec == "/bin/pkexec") << pkexec;
+}
+
+TEST(Coprocess, LinesBothWaysAndTheEndOfInput) {
+    Coprocess cat;
+    ASSERT_TRUE(cat.start({"/bin/cat"}));
+    const auto soon = [] { return Coprocess::Clock::now() + std::chrono::seconds(5); };
+    ASSERT_TRUE(cat.writeLine("first"));
+    ASSERT_TRUE(cat.writeLine("second"));
+    EXPECT_EQ(cat.readLine(soon()), "first");
+    EXPECT_EQ(cat.readLine(soon()), "second");
+    EXPECT_FALSE(cat.readLine(Coprocess::Clock::now() + std::chrono::milliseconds(50)));
+    EXPECT_TRUE(cat.timedOut());
+    const pid_t pid = cat.pid();
+    cat.close();
+    EXPECT_NE(::kill(pid, 0), 0) << "ended at the end of its input and reaped";
+
+    // A program that is gone: the write fails, we are not killed by SIGPIPE.
+    Coprocess gone;
+    ASSERT_TRUE(gone.start({"/bin/true"}));
+    EXPECT_FALSE(gone.readLine(soon())) << "end of output";
+    EXPECT_FALSE(gone.timedOut());
+    bool failed = false;
+    for (int i = 0; i < 100 && !failed; ++i) {
+        failed = !gone.writeLine(std::string(1024, 'x'));
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(Coprocess().start({"/no/such/program"}));
 }
 
 } // namespace

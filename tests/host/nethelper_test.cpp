@@ -4,15 +4,18 @@
 // the helper once per run and does not count the password prompt.
 #include "fakes.h"
 #include "orvane/net/nethelper.h"
+#include "orvane/net/network_changes.h"
 #include "orvane/process/coprocess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvane {
@@ -194,6 +197,54 @@ TEST_F(HelperClient, ThePasswordPromptIsNoCommandsTimeAndComesOnce) {
     smuggled.ifname = "--help";
     EXPECT_EQ(helper.request(smuggled), HelperReply::Refused) << "never sent";
     EXPECT_EQ(dir.lines("got"), 2);
+}
+
+TEST_F(HelperClient, WorkerThreadsShareTheOneHelper) {
+    // The helper answers each request with its own index, so a mixed-up answer shows.
+    net::HelperProcess helper(options("echo ready\nwhile read kind name index; do "
+                                      "[ \"$index\" -gt 1 ] && echo done || echo failed; done"));
+    std::vector<std::thread> workers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                HelperRequest r = dhcp();
+                r.index = (i + t) % 2 == 0 ? 1 : 2;
+                const HelperReply expected = r.index > 1 ? HelperReply::Done : HelperReply::Failed;
+                wrong += helper.request(r) != expected;
+            }
+        });
+    }
+    for (std::thread &w : workers) {
+        w.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(dir.lines("starts"), 1);
+}
+
+TEST(ChangeLog, ThreadsLoseNoEntry) {
+    TempDir dir;
+    const std::string path = dir.path() + "/state/network-changes";
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            net::ChangeLog log(path);
+            for (int i = 0; i < 25; ++i) {
+                const std::string ifname = "if" + std::to_string(t) + "x" + std::to_string(i);
+                log.add({net::NetworkChange::Kind::Link, ifname, std::to_string(i + 1), {}, {}});
+                if (i % 2 == 1) {
+                    log.remove(net::NetworkChange::Kind::Link, ifname);
+                }
+            }
+        });
+    }
+    for (std::thread &w : workers) {
+        w.join();
+    }
+    EXPECT_EQ(net::ChangeLog(path).entries().size(), 4U * 13U);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600U) << "the user's own";
 }
 
 TEST_F(HelperClient, ADeclinedPasswordIsNotAskedAgain) {
