@@ -7,12 +7,47 @@
 #include "orvane/net/adapter_list.h"
 #include "orvane/process/program_runner.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace orvane::testing {
+
+// A folder of the test's own, gone with it; scripts in it stand in for programs.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/orvane-host-test.XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+
+    std::string script(const std::string &name, const std::string &body) const {
+        const std::string file = path_ + "/" + name;
+        std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        return file;
+    }
+
+    int lines(const std::string &name) const {
+        std::ifstream in(path_ + "/" + name);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++n;
+        }
+        return n;
+    }
+
+private:
+    std::string path_;
+};
 
 class FakeAdapters final : public net::AdapterSource {
 public:
@@ -66,6 +101,15 @@ public:
             r.output = output;
             return true;
         });
+    }
+
+    // Every command so far, each as joined() has it.
+    std::vector<std::string> all() const {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            lines.push_back(joined(i));
+        }
+        return lines;
     }
 
     std::string joined(std::size_t i) const {

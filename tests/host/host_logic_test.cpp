@@ -30,18 +30,7 @@ using Outcome = process::RunResult::Outcome;
 using std::chrono::milliseconds;
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/orvane-host-test.XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testing::TempDir;
 
 std::string readAll(const std::string &path) {
     std::ifstream in(path);
@@ -355,10 +344,7 @@ TEST_F(AssignTest, RefusesMissingRecordAndOtherAdapterTypes) {
 TEST_F(AssignTest, StaticFormWithIproute) {
     setStaticValues("192.168.2.50", "255.255.255.0", "192.168.2.1", "192.168.2.1");
     ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
-    std::vector<std::string> got;
-    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-        got.push_back(runner.joined(i));
-    }
+    std::vector<std::string> got = runner.all();
     const std::vector<std::string> expected = {
         "/usr/sbin/ip -4 addr flush dev eth0",
         "/usr/sbin/ip addr add 192.168.2.50/24 dev eth0",
@@ -516,10 +502,7 @@ TEST_F(AssignTest, NetworkManagerGetsAProfileOfOursThatTheLogNames) {
     ASSERT_EQ(assign(1, &record), ZRAI_ASSIGN_DONE);
     const std::string ours = ourProfile();
     ASSERT_EQ(ours.size(), 36U);
-    std::vector<std::string> got;
-    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-        got.push_back(runner.joined(i));
-    }
+    std::vector<std::string> got = runner.all();
     const std::vector<std::string> expected = {
         "/usr/bin/nmcli -t -f GENERAL.STATE,GENERAL.TYPE device show eth0",
         "/usr/bin/nmcli -t -f PERMISSION,VALUE general permissions",
@@ -544,10 +527,7 @@ TEST_F(AssignTest, NetworkManagerGetsAProfileOfOursThatTheLogNames) {
     scriptNetworkManager();
     runner.answer({"GENERAL.CON-UUID"}, Outcome::Exited, 0, ours + "\n");
     ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
-    got.clear();
-    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-        got.push_back(runner.joined(i));
-    }
+    got = runner.all();
     ASSERT_EQ(got.size(), 5U);
     EXPECT_EQ(got[2], "/usr/bin/nmcli -g connection.uuid connection show " + ours);
     EXPECT_EQ(got[3], "/usr/bin/nmcli connection modify --temporary " + ours +
@@ -652,10 +632,7 @@ TEST_F(AssignTest, RestoreUndoesWhatTheLogRecordsForThisNamespaceOnly) {
     tools.elevation = &helper;
 
     EXPECT_TRUE(net::restoreNetworkChanges(runner, tools));
-    std::vector<std::string> got;
-    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-        got.push_back(runner.joined(i));
-    }
+    std::vector<std::string> got = runner.all();
     const std::vector<std::string> expected = {
         "/usr/bin/nmcli connection delete " + ours,
         "/usr/bin/nmcli --wait 0 connection up " + kUserProfile + " ifname eth0",
@@ -710,17 +687,11 @@ TEST_F(AssignTest, WirelessSwitchingThroughNetworkManagerBringsBackExactlyWhatIt
         runner.answer({"GENERAL.STATE,GENERAL.TYPE"}, Outcome::Exited, 0, c.state);
         runner.answer({"GENERAL.CON-UUID"}, Outcome::Exited, 0, wifi + "\n");
         ASSERT_TRUE(net::switchWireless(runner, tools, "wlan0", 5, false)) << c.name;
-        std::vector<std::string> got;
-        for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-            got.push_back(runner.joined(i));
-        }
+        std::vector<std::string> got = runner.all();
         EXPECT_EQ(got, c.offCommands) << c.name;
         runner.commands.clear();
         ASSERT_TRUE(net::switchWireless(runner, tools, "wlan0", 5, true)) << c.name;
-        got.clear();
-        for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-            got.push_back(runner.joined(i));
-        }
+        got = runner.all();
         EXPECT_EQ(got, c.onCommands) << c.name;
         runner.commands.clear();
         ASSERT_TRUE(net::switchWireless(runner, tools, "wlan0", 5, true)) << c.name;
@@ -778,10 +749,7 @@ TEST_F(AssignTest, DhcpRenewalOutcomes) {
 
 TEST_F(AssignTest, DhcpCommandsReleaseThenRenewWithinTheLimit) {
     ASSERT_EQ(assign(0, &record), ZRAI_ASSIGN_DONE);
-    std::vector<std::string> got;
-    for (std::size_t i = 0; i < runner.commands.size(); ++i) {
-        got.push_back(runner.joined(i));
-    }
+    std::vector<std::string> got = runner.all();
     const std::string files =
         " -pf " + dir.path() + "/dhclient.eth0.pid -lf " + dir.path() + "/dhclient.eth0.leases";
     const std::vector<std::string> expected = {

@@ -27,34 +27,7 @@ using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/orvane-nethelper-test.XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-
-    std::string script(const std::string &name, const std::string &body) const {
-        const std::string file = path_ + "/" + name;
-        std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
-        ::chmod(file.c_str(), 0755);
-        return file;
-    }
-
-    int lines(const std::string &name) const {
-        std::ifstream in(path_ + "/" + name);
-        int n = 0;
-        for (std::string line; std::getline(in, line);) {
-            ++n;
-        }
-        return n;
-    }
-
-private:
-    std::string path_;
-};
+using testing::TempDir;
 
 TEST(HelperRequests, OnlyWellFormedLinesPass) {
     const char *good[] = {
