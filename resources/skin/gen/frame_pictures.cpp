@@ -231,11 +231,7 @@ QImage lineIcon(bool router, bool active) {
 }
 
 QImage appIcon(const Context &) {
-    QImage img = canvas(QSize(kAppIconSize, kAppIconSize));
-    QPainter p(&img);
-    begin(p);
-    drawLogo(p, QRectF(8, 8, kAppIconSize - 16, kAppIconSize - 16), colour::accent, colour::white);
-    return img;
+    return appIconImage(kAppIconSize);
 }
 
 void addButton(std::vector<Picture> &out, int labelId, int disabled, int normal, int hover,
@@ -254,6 +250,21 @@ void addButton(std::vector<Picture> &out, int labelId, int disabled, int normal,
 }
 
 } // namespace
+
+void drawAppIcon(QPainter &p, qreal size) {
+    begin(p);
+    // The margin the pack's 256 px icon has always had, in proportion at every size.
+    const qreal margin = size / 32;
+    drawLogo(p, QRectF(margin, margin, size - 2 * margin, size - 2 * margin), colour::accent,
+             colour::white);
+}
+
+QImage appIconImage(int size) {
+    QImage img = canvas(QSize(size, size));
+    QPainter p(&img);
+    drawAppIcon(p, size);
+    return img;
+}
 
 void addFramePictures(std::vector<Picture> &out) {
     const QString frame = QStringLiteral("Frame");

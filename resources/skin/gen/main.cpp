@@ -2,6 +2,9 @@
 //   orvane_skin_gen --strings <lang>.txt --out <dir> [--strict]
 // writes <dir>/QVPNG/<id>.png, QVGIF/<id>.gif, ICON/<id>.png and contact-sheet.png.
 // Problems (missing texts, texts that do not fit) are warnings, or errors with --strict.
+//   orvane_skin_gen --app-icons <dir>
+// writes the application icon for the desktop's icon theme: <dir>/<n>x<n>.png in the
+// theme's sizes and <dir>/scalable.svg.
 #include "contact_sheet.h"
 #include "picture.h"
 #include "preview.h"
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <cstdio>
@@ -25,16 +29,52 @@ bool writeFile(const QString &path, const QByteArray &data) {
 
 int usage() {
     std::fputs(
-        "usage: orvane_skin_gen --strings FILE --out DIR [--title TEXT] [--previews] [--strict]\n",
+        "usage: orvane_skin_gen --strings FILE --out DIR [--title TEXT] [--previews] [--strict]\n"
+        "       orvane_skin_gen --app-icons DIR\n",
         stderr);
     return 2;
+}
+
+// The sizes an icon theme looks for first; anything else is scaled from these or
+// drawn from the scalable copy.
+constexpr int kThemeIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kScalableIconSize = 256;
+
+int writeAppIcons(const QString &outDir) {
+    QDir dir(outDir);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "orvane_skin_gen: cannot create %s\n", qPrintable(outDir));
+        return 1;
+    }
+    for (int size : kThemeIconSizes) {
+        const QString path = dir.filePath(QStringLiteral("%1x%1.png").arg(size));
+        if (!skin::appIconImage(size).save(path, "PNG")) {
+            std::fprintf(stderr, "orvane_skin_gen: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    const QString svgPath = dir.filePath(QStringLiteral("scalable.svg"));
+    QSvgGenerator svg;
+    svg.setFileName(svgPath);
+    svg.setSize(QSize(kScalableIconSize, kScalableIconSize));
+    svg.setViewBox(QRect(0, 0, kScalableIconSize, kScalableIconSize));
+    svg.setTitle(QStringLiteral("Orvane"));
+    {
+        QPainter p;
+        if (!p.begin(&svg)) {
+            std::fprintf(stderr, "orvane_skin_gen: cannot write %s\n", qPrintable(svgPath));
+            return 1;
+        }
+        skin::drawAppIcon(p, kScalableIconSize);
+    }
+    return QFileInfo(svgPath).size() > 0 ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    QString stringsPath, outDir, title;
+    QString stringsPath, outDir, title, appIconDir;
     bool strict = false;
     bool previews = false;
     const QStringList args = app.arguments();
@@ -46,6 +86,8 @@ int main(int argc, char **argv) {
             outDir = args[++i];
         else if (a == QLatin1String("--title") && i + 1 < args.size())
             title = args[++i];
+        else if (a == QLatin1String("--app-icons") && i + 1 < args.size())
+            appIconDir = args[++i];
         else if (a == QLatin1String("--previews"))
             previews = true;
         else if (a == QLatin1String("--strict"))
@@ -53,6 +95,8 @@ int main(int argc, char **argv) {
         else
             return usage();
     }
+    if (!appIconDir.isEmpty())
+        return stringsPath.isEmpty() && outDir.isEmpty() ? writeAppIcons(appIconDir) : usage();
     if (stringsPath.isEmpty() || outDir.isEmpty())
         return usage();
 

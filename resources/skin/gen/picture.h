@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 
@@ -50,5 +51,10 @@ void addFramePictures(std::vector<Picture> &out);
 void addPagePictures(std::vector<Picture> &out);
 
 QString folderFor(Kind kind);
+
+// The application icon at any size: the pack's picture 10331 is the 256 px one,
+// the desktop's icon theme takes the others and a scalable copy.
+void drawAppIcon(QPainter &p, qreal size);
+QImage appIconImage(int size);
 
 } // namespace skin
