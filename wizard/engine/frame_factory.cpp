@@ -16,6 +16,7 @@
 #endif
 #ifdef ORVANE_HAVE_APPLY_PAGES
 #include "finish_page.h"
+#include "submit_page.h"
 #include "summary_page.h"
 #endif
 
@@ -60,6 +61,7 @@ PageFactories programPages() {
 #endif
 #ifdef ORVANE_HAVE_APPLY_PAGES
     pages[kPageCfgConfirm] = make<pages::CCfgConfirm>();
+    pages[kPageCfgSubmit] = make<pages::CCfgSubmit>();
     pages[kPageStatusShow] = make<pages::CStatusShow>();
 #endif
     return pages;

@@ -1,0 +1,217 @@
+#include "submit_page.h"
+
+#include "message_box.h"
+#include "qv_picture.h"
+#include "router_session.h"
+#include "shell.h"
+#include "submit_task.h"
+#include "task_settings.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+namespace orvane::pages {
+namespace {
+
+constexpr int kIdLineFace = 10326;
+constexpr int kIdLineRects[] = {10089, 10333};
+constexpr int kIdAnimationRect = 10076;
+const QRect kLineTemplates[] = {{110, 160, 380, 24}, {110, 210, 380, 24}};
+const QRect kAnimationTemplate(110, 262, 48, 48);
+
+int boxIcon(apply::SubmitBoxIcon icon) {
+    switch (icon) {
+    case apply::SubmitBoxIcon::Information:
+        return engine::kIconInformation;
+    case apply::SubmitBoxIcon::Stop:
+        return engine::kIconStop;
+    case apply::SubmitBoxIcon::Warning:
+        break;
+    }
+    return engine::kIconWarning;
+}
+
+} // namespace
+
+CCfgSubmit::CCfgSubmit(const engine::PageContext &context, QWidget *parent)
+    : CWizardPage(engine::kPageCfgSubmit, context, parent),
+      animation_(new engine::CQvPicture(this)) {
+    const char *names[] = {"configureLine", "verifyLine"};
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        lines_[i] = new QLabel(this);
+        lines_[i]->setObjectName(QLatin1String(names[i]));
+        lines_[i]->setFocusPolicy(Qt::NoFocus);
+    }
+    animation_->setObjectName(QStringLiteral("submitAnimation"));
+    animation_->hide();
+    timer_.setInterval(context.services.scaled(apply::kSubmitTickMs));
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    initialisePage();
+}
+
+void CCfgSubmit::initialisePage() {
+    CWizardPage::initialisePage();
+    const shell::ResourcePack &pack = shell().pack();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        lines_[i]->setFont(pack.font(kIdLineFace));
+        placeControl(lines_[i], kIdLineRects[i], kLineTemplates[i]);
+    }
+    placeControl(animation_, kIdAnimationRect, kAnimationTemplate);
+    // Every picture the page can show is loaded now, so a broken pack fails
+    // here and not in the middle of the submit.
+    for (int id : {apply::kPicSubmitting, apply::kPicSubmitted, apply::kPicSubmitFailed,
+                   apply::kIconConfigure, apply::kIconConfigureDone, apply::kIconVerifyRunning,
+                   apply::kIconVerify, apply::kMarkStagePending, apply::kMarkStagePassed,
+                   apply::kMarkStageFailed}) {
+        shell().image(id);
+    }
+    applyView();
+}
+
+void CCfgSubmit::applyView() {
+    const apply::SubmitView &view = logic_.view();
+    const int texts[] = {view.line1Text, view.line2Text};
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        lines_[i]->setText(shell().pack().text(texts[i]));
+        // A screen reader hears each line change as it happens.
+        lines_[i]->setAccessibleName(lines_[i]->text());
+    }
+    if (view.animationShown && animation_->isHidden()) {
+        if (animation_->load(apply::kSubmitAnimationGif, shell::kTypeGif)) {
+            animation_->show();
+        }
+    } else if (!view.animationShown) {
+        animation_->hide();
+    }
+    if (!view.animationRunning) {
+        animation_->stop();
+    }
+    if (view.timerRunning && !timer_.isActive()) {
+        timer_.start();
+    } else if (!view.timerRunning) {
+        timer_.stop();
+    }
+    update();
+}
+
+void CCfgSubmit::onPrepare() {
+    languageCheck();
+    logic_.enter();
+    timer_.stop(); // restarted: a new submit counts its ten minutes afresh
+    applyView();
+    sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
+    auto notifier = std::make_shared<engine::WidgetNotifier>(
+        this, [&router = router()] { return router.closing(); });
+    tasks::startSubmitTask(router(), engine::taskSettings(shell(), router().adapters()),
+                           std::move(notifier));
+}
+
+intptr_t CCfgSubmit::handleMessage(int message, intptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case tasks::kNotifySubmitStage:
+    case tasks::kNotifyLoginNeeded:
+    case tasks::kNotifyLoginRefused:
+    case tasks::kNotifySubmitReboot:
+    case tasks::kNotifySubmitConfigured:
+    case tasks::kNotifySubmitVerify:
+    case tasks::kNotifySubmitConfigure:
+    case tasks::kNotifySubmitFinish: {
+        const apply::SubmitReaction reaction = logic_.onTaskMessage(message, wParam, lParam);
+        applyView();
+        sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
+        react(reaction);
+        return 0;
+    }
+    default:
+        return CWizardPage::handleMessage(message, wParam, lParam);
+    }
+}
+
+void CCfgSubmit::react(const apply::SubmitReaction &reaction) {
+    using Kind = apply::SubmitReaction::Kind;
+    switch (reaction.kind) {
+    case Kind::Login:
+        services().loginBox(this);
+        return;
+    case Kind::Box:
+        showBox(reaction.box.headline, reaction.box.advice,
+                engine::kStyleOk | boxIcon(reaction.box.icon));
+        return;
+    case Kind::MoveOn:
+        moveOn();
+        return;
+    case Kind::None:
+        return;
+    }
+}
+
+void CCfgSubmit::moveOn() {
+    // The wireless adapters go back on now, on a worker, so a slow device
+    // tool does not hold up the next page.
+    router().startWorker([&router = router()] { tasks::restoreWirelessAdapters(router); });
+    moveForward();
+}
+
+void CCfgSubmit::tick() {
+    const apply::SubmitReaction reaction = logic_.tick();
+    applyView();
+    sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
+    react(reaction);
+}
+
+void CCfgSubmit::onNext() {
+    react(logic_.next());
+}
+
+void CCfgSubmit::onBack() {
+    if (logic_.back()) {
+        moveBack();
+    }
+}
+
+void CCfgSubmit::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (logic_.enterActsAsNext()) {
+            handleMessage(engine::kMsgNext, 0, 0);
+        }
+        return;
+    }
+    CWizardPage::keyPressEvent(event);
+}
+
+void CCfgSubmit::hideEvent(QHideEvent *event) {
+    logic_.hidden();
+    animation_->stop();
+    animation_->hide();
+    CWizardPage::hideEvent(event);
+}
+
+void CCfgSubmit::paintEvent(QPaintEvent *) {
+    const apply::SubmitView &view = logic_.view();
+    QPixmap offscreen(size());
+    {
+        QPainter painter(&offscreen);
+        painter.drawImage(rect(), shell().image(engine::kPageBackgroundImage));
+        painter.drawImage(rect(), shell().image(view.statusPicture));
+        const int marks[] = {view.mark1, view.mark2};
+        const int icons[] = {view.icon1, view.icon2};
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            // Icon 1.4 icon widths left of the text, the mark 1.4 mark widths
+            // further left, both centred on the text's first line.
+            const QImage icon = shell().image(icons[i]);
+            const QImage mark = shell().image(marks[i]);
+            const QRect text = lines_[i]->geometry();
+            const double centreY = text.top() + QFontMetrics(lines_[i]->font()).height() / 2.0;
+            const double iconLeft = text.left() - 1.4 * icon.width();
+            painter.drawImage(QPointF(iconLeft, centreY - icon.height() / 2.0), icon);
+            const double markLeft = iconLeft - 1.4 * mark.width();
+            painter.drawImage(QPointF(markLeft, centreY - mark.height() / 2.0), mark);
+        }
+    }
+    QPainter(this).drawPixmap(0, 0, offscreen);
+}
+
+} // namespace orvane::pages
