@@ -617,6 +617,40 @@ TEST_F(AssignTest, NetworkManagerOutOfReachFallsBackToTheHelperAndSaysWhy) {
     tools.elevation = nullptr;
 }
 
+TEST_F(AssignTest, HelperAnswersBecomeTheResultCodes) {
+    struct Case {
+        int32_t staticForm;
+        net::HelperReply reply;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {1, net::HelperReply::Done, ZRAI_ASSIGN_DONE},
+        {1, net::HelperReply::Failed, ZRAI_ASSIGN_FAILED},
+        {1, net::HelperReply::Refused, ZRAI_ASSIGN_FAILED},
+        {0, net::HelperReply::Done, ZRAI_ASSIGN_DONE},
+        {0, net::HelperReply::TimedOut, ZRAI_ASSIGN_RENEW_TIMEOUT},
+        {0, net::HelperReply::Failed, ZRAI_ASSIGN_FAILED},
+        {0, net::HelperReply::Refused, ZRAI_ASSIGN_FAILED},
+    };
+    setStaticValues("192.168.2.50", "255.255.255.0", "", "");
+    for (const Case &c : cases) {
+        RecordingElevation helper;
+        helper.reply = c.reply;
+        tools.elevation = &helper;
+        AdapterRecord r = record;
+        EXPECT_EQ(assign(c.staticForm, &r), c.expected)
+            << c.staticForm << " " << net::replyWord(c.reply);
+        // A failed hand-over shows in the renewal, as with the other back ends.
+        const std::vector<std::string> expected =
+            c.staticForm != 0
+                ? std::vector<std::string>{"static eth0 3 192.168.2.50 255.255.255.0 - -"}
+                : std::vector<std::string>{"dhcp eth0 3", "renew eth0 3 4000"};
+        EXPECT_EQ(helper.requests, expected) << c.staticForm << " " << net::replyWord(c.reply);
+        EXPECT_TRUE(runner.commands.empty()) << "nothing runs without the helper";
+    }
+    tools.elevation = nullptr;
+}
+
 TEST_F(AssignTest, RestoreUndoesWhatTheLogRecordsForThisNamespaceOnly) {
     using Kind = net::NetworkChange::Kind;
     const std::string ours = "aaaaaaaa-1111-4222-8333-444455556666";
