@@ -61,6 +61,8 @@ const char *UsageText() {
            "  --login USER:PASSWORD   the login whose key requests must carry (factory login)\n"
            "  --product ID            product identifier in discovery replies (0x00030101)\n"
            "  --product-after-reboot ID   another identifier once the router has rebooted\n"
+           "  --login-after-write USER:PASSWORD   switch to this login after answering the "
+           "first write\n"
            "  --set 'KEY [INDEX] VALUE'   a setting at start, over the factory or saved ones "
            "(repeatable)\n"
            "  --reboot-time MS        silence after a reboot request (3000)\n"
@@ -104,6 +106,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string> &args, std::s
                                                                "--product",
                                                                "--product-after-reboot",
                                                                "--set",
+                                                               "--login-after-write",
                                                                "--reboot-time",
                                                                "--connect-time",
                                                                "--delay",
@@ -159,6 +162,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string> &args, std::s
             }
         } else if (option == "--product") {
             ok = ParseU32(value, &options.productId);
+        } else if (option == "--login-after-write") {
+            const std::size_t colon = value.find(':');
+            ok = colon != std::string::npos && colon > 0;
+            if (ok) {
+                options.loginAfterWriteUser = value.substr(0, colon);
+                options.loginAfterWritePassword = value.substr(colon + 1);
+            }
         } else if (option == "--set") {
             ok = !value.empty();
             options.presets.push_back(value);

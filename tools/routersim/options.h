@@ -17,6 +17,10 @@ struct Options {
     std::string stateFile;
     std::string loginUser = "pakorvintelum";
     std::string loginPassword;
+    // A login the router switches to once it has answered its first write,
+    // as if its owner had changed it from another computer meanwhile.
+    std::string loginAfterWriteUser;
+    std::string loginAfterWritePassword;
     std::uint32_t productId = 0x00030101u;
     std::optional<std::uint32_t> productAfterReboot;
     int rebootMs = 3000;

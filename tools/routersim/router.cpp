@@ -1,5 +1,6 @@
 #include "router.h"
 
+#include "md5.h"
 #include "vkcp2.h"
 
 #include <algorithm>
@@ -275,7 +276,20 @@ std::string Router::Handle(unsigned char *datagram, int length, Clock::time_poin
         for (const std::string &why : rejected) {
             log += ", ignored " + Quoted(why);
         }
-        return log + Reply(datagram, "", now, out);
+        log += Reply(datagram, "", now, out);
+        if (!loginSwitched_ && !options_.loginAfterWriteUser.empty()) {
+            // The reply above is sealed under the old key; from the next
+            // request on only the new login's key is accepted.
+            loginSwitched_ = true;
+            const std::string login =
+                options_.loginAfterWriteUser + options_.loginAfterWritePassword;
+            unsigned char digest[ORV_MD5_DIGEST_SIZE];
+            if (OrvMd5(login.data(), login.size(), digest, sizeof digest) != 0) {
+                SetKey(digest, 8);
+                log += ", login changed";
+            }
+        }
+        return log;
     }
     case VKCP2_TYPE_COMMAND:
         return Command(datagram, subType, payload, now, out);

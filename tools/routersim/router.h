@@ -78,6 +78,7 @@ private:
     std::optional<Clock::time_point> rebootUntil_;
     std::optional<Clock::time_point> connectAt_;
     bool connected_ = false;
+    bool loginSwitched_ = false;
     std::array<unsigned char, VKCP2_PACKET_SIZE> scratch_{}; // replies are sealed here
     std::string lines_; // reply lines of a read, rendered here to keep their storage
     // A quiet router builds no log lines: nobody would read them.
