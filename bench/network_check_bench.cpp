@@ -6,9 +6,8 @@
 // address step's system configuration is left out: the cable's end holds its
 // address already. Run it as root inside a private network namespace (the
 // `bench` target does), from the program folder.
-#include "router_behind_cable.h"
 #include "router_tasks.h"
-#include "session_log.h"
+#include "task_bench.h"
 #include "zrai_api.h"
 
 #include <algorithm>
@@ -23,6 +22,8 @@
 namespace {
 
 using namespace orvane::tasks;
+using orvane::bench::gCallMicros;
+using orvane::bench::timed;
 using Clock = std::chrono::steady_clock;
 
 class CountingPage final : public Notifier {
@@ -46,20 +47,6 @@ private:
     std::mutex mutex_;
     std::vector<std::array<int, 3>> notes_;
 };
-
-// Adds each router call's duration to a total.
-std::atomic<long long> gCallMicros{0};
-
-template <typename R, typename... A>
-std::function<R(A...)> timed(std::function<R(A...)> call) {
-    return [call](A... args) {
-        const auto start = Clock::now();
-        R result = call(args...);
-        gCallMicros +=
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        return result;
-    };
-}
 
 int runOnce(int round) {
     RouterApi api = accessLibraryApi();
@@ -102,23 +89,5 @@ int runOnce(int round) {
 
 int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    orvane::tasks::setSessionLogToStandardError(false);
-    test_support::Isolation net;
-    net.freshSysfs = true;
-    const int code = test_support::runIsolated(net, [rounds] {
-        orvane::tasks::testing::RouterBehindCable router;
-        if (!router.startRouterSim("pc0", {"--quiet"})) {
-            std::fprintf(stderr, "routersim did not start behind the cable\n");
-            return 2;
-        }
-        int failures = 0;
-        for (int round = 1; round <= rounds; ++round) {
-            failures += runOnce(round);
-        }
-        return failures == 0 ? 0 : 1;
-    });
-    if (code == test_support::kSetupFailed) {
-        std::fprintf(stderr, "the namespaces could not be built (root needed)\n");
-    }
-    return code;
+    return orvane::bench::runRounds(rounds, {"--quiet"}, runOnce);
 }
