@@ -129,6 +129,21 @@ for tool in orvanectl routersim; do
     done
 done
 
+# The installed commands against each other on the loopback of a private network
+# namespace: orvanectl must find the plug-ins of the program folder to read the
+# router's settings.
+mkdir -p "$work/router"
+shown=$(cd "$work/router" && "$src/tests/support/in-netns" sh -c '
+    "$1/usr/bin/routersim" --address 127.0.0.1 --state router.state --quiet 2>/dev/null &
+    router=$!
+    sleep 0.5
+    "$1/usr/bin/orvanectl" --local 127.0.0.1 show
+    code=$?
+    kill "$router"
+    exit "$code"' sh "$root" 2>&1) || fail "orvanectl show against routersim: $shown"
+echo "$shown" | grep -q '^Wireless  *SSID "Orvane"' ||
+    fail "orvanectl did not show the emulated router's settings: $shown"
+
 echo "== icons"
 for size in 16 24 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/orvane.png
