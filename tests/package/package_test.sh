@@ -48,7 +48,8 @@ trap 'rm -rf "$root"' EXIT
 if [ "$(id -u)" -eq 0 ]; then
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
     : >"$root/var/lib/dpkg/status"
-    dpkg --root="$root" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
+    # A minimal image's dpkg configuration may leave out manual pages and docs.
+    dpkg --root="$root" --force-depends --path-include='*' -i "$deb" >"$work/dpkg.log" 2>&1 ||
         { cat "$work/dpkg.log"; exit 1; }
 else
     dpkg-deb -x "$deb" "$root"
