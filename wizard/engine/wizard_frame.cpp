@@ -465,6 +465,7 @@ void CWizardFrame::timerEvent(QTimerEvent *event) {
     centre();
     if (!ending_) {
         show();
+        tasks::logEvent("frame shown");
     }
 }
 
