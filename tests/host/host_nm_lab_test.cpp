@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -88,15 +89,21 @@ protected:
         return "(" + state + ")";
     }
 
-    static bool waitForState(LabRun &lab, const std::string &state) {
+    static bool eventually(const std::function<bool()> &condition) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (nm(lab, {"-g", "GENERAL.STATE", "device", "show", "eth0"}) != state) {
+        while (!condition()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
             std::this_thread::sleep_for(milliseconds(200));
         }
         return true;
+    }
+
+    static bool waitForState(LabRun &lab, const std::string &state) {
+        return eventually([&] {
+            return nm(lab, {"-g", "GENERAL.STATE", "device", "show", "eth0"}) == state;
+        });
     }
 
     static std::string addressOf(LabRun &lab) {
@@ -177,7 +184,10 @@ TEST_F(NmLabTest, TheNextStartUndoesAKilledRun) {
 
     EXPECT_EQ(cli(lab, {"restore"})["restored"], "1");
     EXPECT_FALSE(hasOurProfile(lab));
-    EXPECT_EQ(nm(lab, {"-g", "GENERAL.CONNECTION", "device", "show", "eth0"}), "Wired lab");
+    // Without a DHCP server the user's profile stays activating, which is as far as it gets.
+    EXPECT_TRUE(eventually([&] {
+        return nm(lab, {"-g", "GENERAL.CONNECTION", "device", "show", "eth0"}) == "Wired lab";
+    }));
 }
 
 TEST_F(NmLabTest, WirelessSwitchingDisconnectsAndReconnectsExactlyOnce) {
