@@ -45,6 +45,20 @@ struct Note {
     intptr_t wParam, lParam;
 };
 
+// A page entered that has been handed these notifications; the reaction to
+// the last one in `last`.
+SubmitLogic afterNotes(const std::vector<Note> &notes, SubmitReaction *last = nullptr) {
+    SubmitLogic page;
+    page.enter();
+    for (const Note &n : notes) {
+        const SubmitReaction reaction = page.onTaskMessage(n.message, n.wParam, n.lParam);
+        if (last != nullptr) {
+            *last = reaction;
+        }
+    }
+    return page;
+}
+
 SubmitReaction warning(int headline, int advice) {
     return {Kind::Box, {headline, advice, SubmitBoxIcon::Warning}};
 }
@@ -133,12 +147,8 @@ TEST(SubmitPage, NotificationSequences) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SubmitLogic page;
-        page.enter();
         SubmitReaction last;
-        for (const Note &n : c.notes) {
-            last = page.onTaskMessage(n.message, n.wParam, n.lParam);
-        }
+        const SubmitLogic page = afterNotes(c.notes, &last);
         EXPECT_EQ(page.view(), c.expected);
         EXPECT_EQ(page.status(), c.status);
         EXPECT_EQ(page.currentStage(), c.stage);
@@ -168,11 +178,7 @@ TEST(SubmitPage, NextBackAndEnterByState) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SubmitLogic page;
-        page.enter();
-        for (const Note &n : c.notes) {
-            page.onTaskMessage(n.message, n.wParam, n.lParam);
-        }
+        const SubmitLogic page = afterNotes(c.notes);
         EXPECT_EQ(page.next(), c.next);
         EXPECT_EQ(page.back(), c.back);
         EXPECT_EQ(page.enterActsAsNext(), c.enter);
@@ -192,11 +198,7 @@ TEST(SubmitPage, TimeOutFailsTheStageUnderWay) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SubmitLogic page;
-        page.enter();
-        for (const Note &n : c.notes) {
-            page.onTaskMessage(n.message, n.wParam, n.lParam);
-        }
+        SubmitLogic page = afterNotes(c.notes);
         for (int i = 0; i < kSubmitTimeOutMs / kSubmitTickMs; ++i) {
             ASSERT_EQ(page.tick().kind, Kind::None) << "tick " << i;
         }
