@@ -4,7 +4,8 @@
 // saved, the router reboots (for a short while) and comes back with them, the
 // WAN link needs its connect, and the router's own address answers the pings.
 // routersim's saved state then holds what was written, field by field, and
-// the session log none of the secrets.
+// the session log none of the secrets. And the paths where the router
+// misbehaves, each with its notifications.
 #include "router_behind_cable.h"
 #include "sim_support.h"
 #include "task_fixtures.h"
@@ -116,6 +117,75 @@ TEST(SubmitSim, SettingsSurviveTheRebootAndTheRouterIsVerified) {
         CleanupTask(context, *page);
         EXPECT_EQ(IsNetWorkInit(), 0);
     });
+}
+
+// Failure paths of the real stack: the router's login changes after the first
+// write, another router answers after the reboot, the WAN link stays down.
+TEST(SubmitSim, RoutersThatMisbehave) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> options;
+        Notes notes;
+        int wanConnects;
+    };
+    const Case cases[] = {
+        {"login changed after the first write: the box, then the writes go on",
+         {"--login-after-write", "admin:letmein"},
+         {{9312, 0, 0},
+          {9320, 1, 0},
+          {9322, 1, 0},
+          {9307, 1, 1},
+          {9323, 1, 0},
+          {9326, 1, 2},
+          {9307, 1, 2}},
+         0},
+        {"another router after the reboot",
+         {"--product-after-reboot", "0x00030102"},
+         {{9320, 1, 0}, {9325, 0, 1}, {9307, 0, 1}},
+         0},
+        {"WAN link that stays down",
+         {"--logic-link", "down"},
+         {{9320, 1, 0}, {9322, 1, 0}, {9307, 1, 1}, {9323, 0, 0}, {9307, 0, 2}},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::isolated([&c] {
+            RouterBehindCable router;
+            std::vector<std::string> options = {"--reboot-time", "300"};
+            options.insert(options.end(), c.options.begin(), c.options.end());
+            ASSERT_TRUE(router.startRouterSim("pc0", options));
+            RouterContext context(testing::libraryApi(),
+                                  std::make_shared<testing::TestClock>(40, 40));
+            auto page = std::make_shared<RecordingPage>(&context);
+            TaskSettings settings;
+            settings.defaultKey = deriveProtocolKey("pakorvintelum", "");
+            settings.macClone = true;
+            settings.wireless = true;
+            NetworkCheckTask(context, settings, page);
+            ASSERT_EQ(page->sentByTask().back(), (Note{5162, 0, 11})) << router.log();
+            std::snprintf(context.data().cloneMac, sizeof context.data().cloneMac,
+                          "00-11-22-33-44-55");
+            std::snprintf(context.data().wlsWork.ssid, sizeof context.data().wlsWork.ssid,
+                          "Submitted");
+
+            page = std::make_shared<RecordingPage>(&context);
+            page->answerLoginWith({{"admin", "letmein"}});
+            SubmitTask(context, settings, page);
+            const std::string log = router.log();
+            EXPECT_EQ(page->sentByTask(), c.notes) << log;
+            size_t connects = 0;
+            for (size_t at = log.find("WAN connect \""); at != std::string::npos;
+                 at = log.find("WAN connect \"", at + 1)) {
+                ++connects;
+            }
+            EXPECT_EQ(connects, static_cast<size_t>(c.wanConnects)) << log;
+            if (c.notes.back() == Note{9307, 1, 2}) {
+                EXPECT_EQ(stateLine(router.savedState(), "wlan_mbssid_str", 1), "Submitted");
+            }
+            CleanupTask(context, *page);
+        });
+    }
 }
 
 } // namespace
