@@ -40,7 +40,16 @@ int main(int argc, char **argv) {
     };
     // The session log a user or a help desk reads after a run; without a
     // writable state folder its lines still reach standard error.
-    hooks.runStarted = [] { orvane::tasks::openSessionLog(); };
+    hooks.runStarted = [] {
+        orvane::tasks::openSessionLog();
+        // A run that was killed may have left the PC's network changed (our
+        // connection profile active, wireless devices off): undo that first.
+        orvane::tasks::RouterContext &router = orvane::tasks::RouterContext::process();
+        if (router.api().restoreHostNetwork) {
+            orvane::tasks::logRouterOperation("ZrAiRestoreHostNetwork at start",
+                                              router.api().restoreHostNetwork());
+        }
+    };
     // The settings copies carry the DSL type and encapsulation choices, whose
     // meaning follows the language's connection-type table; a language change
     // happens before the router is read again, so nothing read is lost.

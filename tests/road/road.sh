@@ -17,6 +17,18 @@
 #              into the login box lets the check go on; no secret in the log
 #   norouter   no router on the cable: "Failed to search the router", the
 #              failed page's Back and Exit work
+#   road-WAN-SEC-MAC[-inet][-FAIL]
+#              the whole main road to the finish page: WAN dynamic, static or
+#              pppoe; wireless security none, wep or wpa2; MAC keep or clone;
+#              -inet sets InetCheck=1 (the lab's Internet hosts answer). The
+#              router's saved state must then hold exactly what was typed and
+#              survive the router's reboot. FAIL makes one step fail and the
+#              failed submit page's Back and Exit are used instead:
+#              identity (the router comes back as another product), wandown
+#              (the WAN link stays down: one WAN connect, then the stage 2
+#              failure), nohost (-inet with no host answering ping),
+#              loginmid (the router's login changes after the first write: the
+#              login box, then the writes go on and the road completes)
 #
 # The pauses of the wizard run ten times faster (ORVANE_TEST_TIME_DIVISOR).
 set -u
@@ -43,6 +55,17 @@ if [ "${1:-}" != "--inner" ]; then
                                   --routersim-arg "wan_typ 1 2") ;;
     login) lab_args=(--routersim "$dist/routersim" --login "admin:Sesame-4711") ;;
     norouter) lab_args=() ;;
+    road-*)
+        lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
+                  --routersim-arg 1500)
+        case "$scenario" in
+        *-identity) lab_args+=(--routersim-arg --product-after-reboot --routersim-arg 0x00030102) ;;
+        *-wandown) lab_args+=(--routersim-arg --logic-link --routersim-arg down) ;;
+        *-nohost) lab_args+=(--drop-icmp) ;;
+        *-loginmid) lab_args+=(--routersim-arg --login-after-write
+                               --routersim-arg "owner:Changed-99") ;;
+        esac
+        ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
     esac
     env_text=$("$root/lab/up" "${lab_args[@]}") || fail "the lab did not come up"
@@ -50,8 +73,21 @@ if [ "${1:-}" != "--inner" ]; then
     trap '"$root/lab/down" "$LAB_RUN" >/dev/null 2>&1 || true' EXIT
     [ -z "$shots" ] || mkdir -p "$shots"
     ip netns exec "$LAB_NS_PC" xvfb-run -a -s "-screen 0 1024x700x24" \
-        "$here/road.sh" --inner "$dist" "$scenario" "$shots"
+        "$here/road.sh" --inner "$dist" "$scenario" "$shots" "$LAB_DIR"
     rc=$?
+    if [ $rc -eq 0 ] && [ -f "$LAB_DIR/expected-state" ]; then
+        # Every key line the road typed must be in the router's saved state,
+        # which it loaded again at the end of its reboot.
+        state="$LAB_DIR/routersim.state"
+        [ -f "$state" ] || fail "the router saved nothing"
+        while IFS= read -r line; do
+            grep -qxF -- "$line" "$state" || {
+                echo "== saved state:"; cat "$state"
+                fail "not in the router's saved state: $line"
+            }
+        done < "$LAB_DIR/expected-state"
+        grep -q "reboot" "$LAB_ROUTERSIM_LOG" || fail "the router was never rebooted"
+    fi
     [ $rc -eq 0 ] || { echo "== the router's log"; cat "${LAB_ROUTERSIM_LOG:-/dev/null}" 2>/dev/null | tail -40; }
     exit $rc
 fi
@@ -60,6 +96,7 @@ fi
 dist=$2
 scenario=$3
 shots=${4:-}
+labdir=${5:-}
 work=$(mktemp -d)
 pid=""
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
@@ -67,9 +104,15 @@ for f in "$dist"/*; do ln -s "$f" "$work/"; done
 rm -f "$work/default.ini"
 lang=1033
 [ "$scenario" = detect-de ] && lang=1031
-printf '[Global]\nLangSwitch=2\nLangId=%s\nEnableNtw=1\n' "$lang" > "$work/default.ini"
+inet=0
+case "$scenario" in *-inet*) inet=1 ;; esac
+printf '[Global]\nLangSwitch=2\nLangId=%s\nEnableNtw=1\nInetCheck=%s\n' "$lang" "$inet" \
+    > "$work/default.ini"
+printf '[Domains]\nDomain1=www.wikipedia.org\nDomain2=www.example.com\nDomain3=www.example.org\n' \
+    >> "$work/default.ini"
 mkdir -m 700 "$work/run" "$work/state"
-export XDG_RUNTIME_DIR="$work/run" XDG_STATE_HOME="$work/state" LANG=en_US.UTF-8 \
+mkdir -p "$work/home/Desktop"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_STATE_HOME="$work/state" LANG=en_US.UTF-8 \
     QT_QPA_PLATFORM=xcb ORVANE_TEST_TIME_DIVISOR=10
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp}"
 log="$work/state/orvane/orvane.log"
@@ -130,7 +173,120 @@ key Return; page_entered 194; shot adapter
 key Return; page_entered 181
 sleep 0.5; shot check_running
 
+# The main road from the connection type page on. $1 WAN, $2 security,
+# $3 MAC, $4 what fails ("" for nothing).
+main_road() {
+    local wan=$1 sec=$2 mac=$3 failing=$4 expect=$labdir/expected-state
+    : > "$expect"
+    wait_log "notify sent 9301 (1, 2)" 30
+    key Return; page_entered 184; shot connection_type
+    # The router's factory type is dynamic IP; arrows move the choice.
+    case "$wan" in
+    static) key Down ;;
+    pppoe) key Down; key Down ;;
+    esac
+    key Return
+    case "$wan" in
+    dynamic) echo "wan_typ 1 0" >> "$expect" ;;
+    static)
+        page_entered 186; shot static_ip
+        type_text "100.64.0.77"; key Tab
+        type_text "255.255.255.0"; key Tab
+        type_text "100.64.0.1"; key Tab
+        type_text "198.51.100.53"; key Tab
+        type_text "198.51.100.54"
+        shot static_ip_typed
+        key Return
+        printf '%s\n' "wan_typ 1 1" "wan_stc_ip 1 100.64.0.77" "wan_stc_msk 1 255.255.255.0" \
+            "wan_stc_gw 1 100.64.0.1" >> "$expect"
+        ;;
+    pppoe)
+        page_entered 185; shot pppoe
+        type_text "road.user@isp.example"; key Tab
+        type_text 'Pa55;word "x"'; key Tab
+        type_text 'Pa55;word "x"'
+        shot pppoe_typed
+        key Return
+        printf '%s\n' "wan_typ 1 2" "wan_ppp_usr 1 road.user@isp.example" \
+            'wan_ppp_pwd 1 Pa55;word "x"' >> "$expect"
+        ;;
+    esac
+    page_entered 187; shot mac_clone
+    if [ "$mac" = clone ]; then
+        key ctrl+a; type_text "02-00-5E-10-20-30"; shot mac_clone_typed
+        echo "wan_mac 1 02-00-5E-10-20-30" >> "$expect"
+    fi
+    key Return
+    page_entered 132; shot ssid
+    key ctrl+a; type_text "Orvane Road; 5G"
+    key Return
+    echo "wlan_mbssid_str 1 Orvane Road; 5G" >> "$expect"
+    page_entered 188; shot security
+    case "$sec" in
+    none) ;;
+    wep)
+        key Down; sleep 0.3; key Tab; key ctrl+a; type_text "Road-WEP-Key1"
+        echo "wlan_key_val 1 Road-WEP-Key1" >> "$expect"
+        ;;
+    wpa2)
+        key Down; key Down; sleep 0.3; key Tab; key ctrl+a; type_text "road wpa2 passphrase"
+        echo "wlan_PskSecret 1 road wpa2 passphrase" >> "$expect"
+        ;;
+    esac
+    shot security_typed
+    key Return
+    page_entered 197; shot summary
+    key Return
+    # The settings file is written to the desktop and a box names it.
+    sleep 1; shot summary_saved_box
+    key Return
+    page_entered 191 30
+    shot submit_running
+    case "$failing" in
+    identity | wandown | nohost)
+        wait_log "notify sent 9307 (0, " 120
+        sleep 1; shot submit_failed_box
+        key Return
+        sleep 0.5; shot submit_failed
+        : > "$expect" # nothing to compare: the road did not complete
+        click 456 528 # Back
+        sleep 1; shot after_back
+        exit_wizard
+        return
+        ;;
+    loginmid)
+        wait_log "notify sent 9312" 60
+        sleep 1; shot login_box_mid_writes
+        type_text "owner"; key Tab; type_text "Changed-99"; key Return
+        ;;
+    esac
+    wait_log "notify sent 9307 (1, 2)" 150
+    sleep 0.5; shot submit_done
+    key Return
+    sleep 1
+    grep -q "page entered 131\$" "$log" && { shot qss; key Return; }
+    page_entered 193; shot finish
+    # Finish ends the wizard (Enter does not, on the last page).
+    click 728 528
+    local i=0
+    while kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    kill -0 "$pid" 2>/dev/null && fail "the wizard did not close after Finish"
+    wait "$pid"
+    local rc=$?
+    pid=""
+    [ $rc -eq 0 ] || { tail -30 "$work/out.log" >&2; fail "exit code $rc"; }
+    ls "$HOME"/Desktop/*.txt >/dev/null 2>&1 || fail "no settings file on the desktop"
+    [ "$(stat -c %a "$HOME"/Desktop/*.txt | head -n 1)" = 600 ] || fail "the settings file is not 0600"
+}
+
 case "$scenario" in
+road-*)
+    IFS=- read -r _ wan sec mac rest <<< "$scenario"
+    failing=""
+    case "$rest" in *identity*) failing=identity ;; *wandown*) failing=wandown ;;
+        *nohost*) failing=nohost ;; *loginmid*) failing=loginmid ;; esac
+    main_road "$wan" "$sec" "$mac" "$failing"
+    ;;
 tour)
     wait_log "notify sent 9301 (1, 2)" 30
     sleep 0.5; shot check_done

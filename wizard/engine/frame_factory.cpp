@@ -75,6 +75,7 @@ void runStopCleanup(tasks::RouterContext &router) {
     std::thread cleanup([&router] {
         NullNotifier none;
         tasks::CleanupTask(router, none);
+        tasks::restoreHostNetwork(router);
     });
     cleanup.join();
 }

@@ -420,6 +420,7 @@ void CWizardFrame::endWizard() {
             restore();
         }
         tasks::CleanupTask(router, *notifier);
+        tasks::restoreHostNetwork(router);
     });
 }
 

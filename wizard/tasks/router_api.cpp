@@ -31,6 +31,8 @@ RouterApi accessLibraryApi() {
     api.isLibraryLoaded = &IsLibraryLoaded;
     api.assignPcIpAddr = &AssignPcIpAddr;
     api.checkNetworkAliveByIndex = &CheckNetworkAliveByIndex;
+    api.hostAssignNote = &ZrAiHostAssignNote;
+    api.restoreHostNetwork = &ZrAiRestoreHostNetwork;
     api.heartBeat = &HeartBeat;
     api.routerReboot = &RouterReboot;
     api.routerSave = &RouterSave;

@@ -38,6 +38,11 @@ struct RouterApi {
     std::function<int32_t(int32_t staticForm, AdapterRecord *adapter, int32_t timeoutMs)>
         assignPcIpAddr;
     std::function<int32_t(int32_t interfaceIndex)> checkNetworkAliveByIndex;
+    // The host layer's last note on an assignment (which back end did it, or
+    // why NetworkManager was left), and the undoing of every change it made
+    // to the PC's network (our profile, wireless devices).
+    std::function<int32_t(char *text, int32_t size)> hostAssignNote;
+    std::function<int32_t()> restoreHostNetwork;
 
     // Router operations.
     std::function<int32_t(int32_t timeoutMs)> heartBeat;

@@ -268,6 +268,12 @@ void restoreWirelessAdapters(RouterContext &context) {
         [&adapters] { detect::switchWirelessAdapters(adapters.startupTable, true); });
 }
 
+void restoreHostNetwork(RouterContext &context) {
+    if (context.api().restoreHostNetwork) {
+        logRouterOperation("ZrAiRestoreHostNetwork", context.api().restoreHostNetwork());
+    }
+}
+
 void CleanupTask(RouterContext &context, Notifier &notifier) {
     logTaskStep("clean-up", "waiting for the task gate");
     context.gate().acquire();

@@ -202,6 +202,10 @@ private:
 // Switches the wireless adapters the welcome page switched off on again
 // (waits for a switching-off under way; does nothing when none was started).
 void restoreWirelessAdapters(RouterContext &context);
+// Puts back whatever the run changed on the PC's network (our connection
+// profile, the user's own profile, wireless devices), once the router session
+// is closed: the end of configuration still needs the run's address.
+void restoreHostNetwork(RouterContext &context);
 
 // Closes any session under the gate, then posts kNotifyCleanupDone (1, 0).
 // The post goes even while the wizard is closing: the frame waits for it.

@@ -226,6 +226,12 @@ int32_t assignAddress(RouterContext &context, int32_t staticForm, AdapterRecord 
     const int32_t result =
         api.assignPcIpAddr ? api.assignPcIpAddr(staticForm, &record, kAssignTimeoutMs) : -1;
     logRouterOperation("AssignPcIpAddr", result);
+    if (api.hostAssignNote) {
+        char note[256] = {};
+        if (api.hostAssignNote(note, sizeof note) > 0) {
+            logHostNote(note);
+        }
+    }
     return result;
 }
 

@@ -174,6 +174,21 @@ void logRouterOperation(LogName operation, int32_t result, int32_t lastError) {
     writeLine("router", text);
 }
 
+void logHostNote(const char *note) {
+    if (note == nullptr) {
+        return;
+    }
+    char text[256];
+    size_t length = 0;
+    for (const char *c = note; *c != '\0' && length + 1 < sizeof text; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f) {
+            text[length++] = *c;
+        }
+    }
+    text[length] = '\0';
+    writeLine("host", text);
+}
+
 void logEvent(LogName what) {
     writeLine("event", what.text());
 }

@@ -48,6 +48,10 @@ void logNotification(int message, intptr_t wParam, intptr_t lParam, bool posted)
 // A call of the access library: its result and, after a failure, the
 // library's last error (pass a negative value when there is none to report).
 void logRouterOperation(LogName operation, int32_t result, int32_t lastError = -1);
+// The host layer's note on an address assignment. Its notes are made of the
+// layer's own fixed phrases and interface names only (never an address the
+// user typed, never a credential); control characters are dropped.
+void logHostNote(const char *note);
 // Anything else worth a line: a name and up to two numbers.
 void logEvent(LogName what);
 void logEvent(LogName what, long long value);
