@@ -8,8 +8,10 @@
 #   road.sh <program folder> <scenario> [screenshot folder]
 #
 # Scenarios:
-#   tour       ./run's road without a display: every page a user passes on
-#              the main road, a picture of each (as far as the road is built)
+#   tour       ./run's road without a display: the main road from the welcome
+#              page to Finish (dynamic IP, MAC clone, WPA2), a picture of
+#              every page and box on the way
+#   tour-de    the same in German
 #   detect     welcome page to the connection type page; the router's own
 #              type (PPPoE) is the one shown
 #   detect-de  the same in German
@@ -19,7 +21,8 @@
 #              failed page's Back and Exit work
 #   road-WAN-SEC-MAC[-inet][-FAIL]
 #              the whole main road to the finish page: WAN dynamic, static or
-#              pppoe; wireless security none, wep or wpa2; MAC keep or clone;
+#              pppoe; wireless security none, wep or wpa2; MAC keep or clone
+#              (the MAC clone page is on the dynamic road only);
 #              -inet sets InetCheck=1 (the lab's Internet hosts answer). The
 #              router's saved state must then hold exactly what was typed and
 #              survive the router's reboot. FAIL makes one step fail and the
@@ -50,7 +53,8 @@ if [ "${1:-}" != "--inner" ]; then
     done
     lab_args=()
     case "$scenario" in
-    tour) lab_args=(--routersim "$dist/routersim") ;;
+    tour | tour-de) lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
+                    --routersim-arg 1500) ;;
     detect | detect-de) lab_args=(--routersim "$dist/routersim" --routersim-arg --set
                                   --routersim-arg "wan_typ 1 2") ;;
     login) lab_args=(--routersim "$dist/routersim" --login "admin:Sesame-4711") ;;
@@ -103,7 +107,7 @@ trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; f
 for f in "$dist"/*; do ln -s "$f" "$work/"; done
 rm -f "$work/default.ini"
 lang=1033
-[ "$scenario" = detect-de ] && lang=1031
+case "$scenario" in *-de) lang=1031 ;; esac
 inet=0
 case "$scenario" in *-inet*) inet=1 ;; esac
 printf '[Global]\nLangSwitch=2\nLangId=%s\nEnableNtw=1\nInetCheck=%s\n' "$lang" "$inet" \
@@ -130,7 +134,14 @@ wait_log() {
     cat "$work/out.log" >&2
     fail "never in the session log: $1"
 }
-page_entered() { wait_log "page entered $1\$" "${2:-20}"; sleep 0.4; }
+# A page is entered: wait for it, then give the frame the keyboard again (a
+# box that was closed, or nothing at all without a window manager, may have
+# left the X focus elsewhere).
+page_entered() {
+    wait_log "page entered $1\$" "${2:-20}"
+    sleep 0.4
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+}
 # Keys to whatever window has the focus: the frame, or a box over it.
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 type_text() { xdotool type --delay 30 -- "$1"; sleep 0.2; }
@@ -211,12 +222,16 @@ main_road() {
             'wan_ppp_pwd 1 Pa55;word "x"' >> "$expect"
         ;;
     esac
-    page_entered 187; shot mac_clone
-    if [ "$mac" = clone ]; then
-        key ctrl+a; type_text "02-00-5E-10-20-30"; shot mac_clone_typed
-        echo "wan_mac 1 02-00-5E-10-20-30" >> "$expect"
+    # Only the dynamic road passes the MAC clone page; the static and PPPoE
+    # pages lead straight to the wireless name.
+    if [ "$wan" = dynamic ]; then
+        page_entered 187; shot mac_clone
+        if [ "$mac" = clone ]; then
+            key ctrl+a; type_text "02-00-5E-10-20-30"; shot mac_clone_typed
+            echo "wan_mac 1 02-00-5E-10-20-30" >> "$expect"
+        fi
+        key Return
     fi
-    key Return
     page_entered 132; shot ssid
     key ctrl+a; type_text "Orvane Road; 5G"
     key Return
@@ -287,11 +302,10 @@ road-*)
         *nohost*) failing=nohost ;; *loginmid*) failing=loginmid ;; esac
     main_road "$wan" "$sec" "$mac" "$failing"
     ;;
-tour)
+tour | tour-de)
     wait_log "notify sent 9301 (1, 2)" 30
     sleep 0.5; shot check_done
-    key Return; page_entered 184; shot connection_type
-    exit_wizard
+    main_road dynamic wpa2 clone ""
     ;;
 detect | detect-de)
     wait_log "notify sent 9301 (1, 2)" 30
