@@ -45,7 +45,8 @@ std::map<int, std::u16string> englishTexts() {
             {10326, u"IPoA"},
             {10351, u"Static IP"},
             {10352, u"Dynamic IP"},
-            {10353, u"Bridge"}};
+            {10353, u"Bridge"},
+            {10452, u"Wireless QR Code:"}};
 }
 
 TextOf textsOf(std::map<int, std::u16string> table) {
@@ -77,6 +78,7 @@ Settings dynamicOpen() {
     Settings s;
     s.basic.connType = 0;
     put(s.wireless.ssid, "Home");
+    s.wireless.ssidBroadcast = 1;
     s.wireless.secType = 0;
     put(s.wireless.wepKey, "stale-wep-key");
     put(s.wireless.pskSecret, "stale-psk");
@@ -92,6 +94,7 @@ Settings staticWep() {
     s.basic.staticDns1 = ip("198.51.100.53");
     s.basic.staticDns2 = 0;
     put(s.wireless.ssid, "Office");
+    s.wireless.ssidBroadcast = 1;
     s.wireless.secType = 1;
     put(s.wireless.wepKey, "abcdefghijklm");
     put(s.wireless.pskSecret, "not-this-one");
@@ -104,6 +107,7 @@ Settings pppoeWpa2() {
     put(s.basic.pppUser, "user@isp");
     put(s.basic.pppPassword, "pa ss\tword");
     put(s.wireless.ssid, "Flat");
+    s.wireless.ssidBroadcast = 1;
     s.wireless.secType = 2;
     put(s.wireless.wepKey, "not-this-one");
     put(s.wireless.pskSecret, "correct horse battery");
@@ -133,9 +137,12 @@ SummaryRow row(int label, const char16_t *text) {
     return {label, SummaryValue::of(text)};
 }
 
-std::vector<SummaryRow> wirelessRows(const char16_t *ssid, int name, const char16_t *key) {
-    return {row(10109, ssid), row(10110, name), row(10111, key)};
+// The wireless lines, the last one the text of the network's QR code.
+std::vector<SummaryRow> wirelessRows(const char16_t *ssid, int name, const char16_t *key,
+                                     const char16_t *code) {
+    return {row(10109, ssid), row(10110, name), row(10111, key), row(10452, code)};
 }
+const char16_t kFlatCode[] = u"WIFI:T:WPA;S:Flat;P:correct horse battery;;";
 
 std::vector<SummaryRow> join(std::vector<SummaryRow> a, const std::vector<SummaryRow> &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -164,6 +171,9 @@ TEST(SummaryRows, EachConnectionTypeSecurityAndProductGetsItsLines) {
     unknownType.basic.connType = 7;
     Settings unknownSecurity = pppoeWpa2();
     unknownSecurity.wireless.secType = 5;
+    Settings escaped = dynamicOpen();
+    put(escaped.wireless.ssid, "Caf\xC3\xA9;\"Bar\"");
+    escaped.wireless.ssidBroadcast = 0;
     Settings bothKinds = dsl(2);
     bothKinds.basic.connType = 1;
     bothKinds.basic.staticIp = ip("203.0.113.10");
@@ -172,46 +182,54 @@ TEST(SummaryRows, EachConnectionTypeSecurityAndProductGetsItsLines) {
         row(10107, u"198.51.100.53"), row(10108, u"0.0.0.0")};
     const std::vector<RowsCase> cases = {
         {"dynamic IP has no parameter lines; no security has an empty key", dynamicOpen(),
-         kEthernet, join({row(10101, 10270)}, wirelessRows(u"Home", 10238, u""))},
+         kEthernet,
+         join({row(10101, 10270)}, wirelessRows(u"Home", 10238, u"", u"WIFI:T:nopass;S:Home;;"))},
+        {"the QR code's line holds the escaped text of a hidden network, UTF-8 read as text",
+         escaped, kEthernet,
+         join({row(10101, 10270)}, wirelessRows(u"Café;\"Bar\"", 10238, u"",
+                                                u"WIFI:T:nopass;S:Café\\;\\\"Bar\\\";H:true;;"))},
         {"static IP has all five address lines, a zero secondary DNS too; WEP shows the WEP key",
          staticWep(), kEthernet,
          join(join({row(10101, 10269)}, staticBlock),
-              wirelessRows(u"Office", 10240, u"abcdefghijklm"))},
+              wirelessRows(u"Office", 10240, u"abcdefghijklm",
+                           u"WIFI:T:WEP;S:Office;P:abcdefghijklm;;"))},
         {"PPPoE has user and password in clear; WPA2 shows the pre-shared key", pppoeWpa2(),
          kEthernet,
          join({row(10101, 10268), row(10115, u"user@isp"), row(10100, u"pa ss\tword")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"an unknown connection type has an empty name and no parameter lines", unknownType,
-         kEthernet, join({row(10101, 0)}, wirelessRows(u"Home", 10238, u""))},
-        {"an unknown security type has an empty name and an empty key", unknownSecurity, kEthernet,
+         kEthernet,
+         join({row(10101, 0)}, wirelessRows(u"Home", 10238, u"", u"WIFI:T:nopass;S:Home;;"))},
+        {"an unknown security type has an empty name, an empty key and no code", unknownSecurity,
+         kEthernet,
          join({row(10101, 10268), row(10115, u"user@isp"), row(10100, u"pa ss\tword")},
-              wirelessRows(u"Flat", 0, u""))},
+              wirelessRows(u"Flat", 0, u"", u""))},
         {"without Wireless the wireless lines are written empty", pppoeWpa2(),
          SummarySwitches{true, false, false, false},
          join({row(10101, 10268), row(10115, u"user@isp"), row(10100, u"pa ss\tword")},
-              {row(10109, u""), row(10110, 0), row(10111, u"")})},
+              {row(10109, u""), row(10110, 0), row(10111, u""), row(10452, u"")})},
         {"DSL PPPoE (0): VPI, VCI, the DSL user and password", dsl(0), kDslA,
          join({row(10101, 10411), row(10467, u"8"), row(10468, u"35"), row(10115, u"dsl-user"),
                row(10100, u"dsl-pass")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"DSL PPPoA (7) on the other DSL style", dsl(7), kDslB,
          join({row(10101, 10313), row(10467, u"8"), row(10468, u"35"), row(10115, u"dsl-user"),
                row(10100, u"dsl-pass")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"DSL static IP (8) leaves out a zero secondary DNS", dsl(8), kDslA,
          join({row(10101, 10351), row(10467, u"8"), row(10468, u"35"), row(10104, u"192.0.2.20"),
                row(10105, u"255.255.255.0"), row(10106, u"192.0.2.1"), row(10107, u"192.0.2.53")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"DSL MER (2) has the address lines", dsl(2), kDslA,
          join({row(10101, 10315), row(10467, u"8"), row(10468, u"35"), row(10104, u"192.0.2.20"),
                row(10105, u"255.255.255.0"), row(10106, u"192.0.2.1"), row(10107, u"192.0.2.53")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"DSL bridging (3) has only VPI and VCI", dsl(3), kDslA,
          join({row(10101, 10327), row(10467, u"8"), row(10468, u"35")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"DSL type 4 has no name", dsl(4), kDslA,
          join({row(10101, 0), row(10467, u"8"), row(10468, u"35")},
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
         {"with both kinds of switch the DSL name wins and both blocks are written", bothKinds,
          SummarySwitches{true, true, true, false},
          join(join({row(10101, 10315), row(10104, u"203.0.113.10"), row(10105, u"0.0.0.0"),
@@ -219,7 +237,7 @@ TEST(SummaryRows, EachConnectionTypeSecurityAndProductGetsItsLines) {
                    {row(10467, u"8"), row(10468, u"35"), row(10104, u"192.0.2.20"),
                     row(10105, u"255.255.255.0"), row(10106, u"192.0.2.1"),
                     row(10107, u"192.0.2.53")}),
-              wirelessRows(u"Flat", 10242, u"correct horse battery"))},
+              wirelessRows(u"Flat", 10242, u"correct horse battery", kFlatCode))},
     };
     for (const RowsCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +272,7 @@ TEST(SummaryScreen, ShowsTheChosenTypeAndShortensLongTexts) {
     EXPECT_EQ(screen.key, u"12345678901234567890123") << "23 characters are shown in full";
     // The file keeps them whole.
     const std::vector<SummaryRow> rows = exportRows(s.basic, s.wireless, kEthernet);
-    EXPECT_EQ(rows[rows.size() - 3].value.text, u"ABCDEFGHIJKLMNOPQRSTUVWX");
+    EXPECT_EQ(rows[rows.size() - 4].value.text, u"ABCDEFGHIJKLMNOPQRSTUVWX");
 
     screen = summaryScreen(dsl(9).basic, dsl(9).wireless, kDslA);
     EXPECT_EQ(screen.connectionLabel, 10354) << "a DSL product labels the type differently";
@@ -350,7 +368,8 @@ TEST(SummaryFile, TextHasTheTitleThenOneAlignedLinePerRow) {
         pad(10, u"WAN Connection Type:\t\tPPPoE\r\n") + pad(20, u"User Name:\t\tuser@isp\r\n") +
         pad(21, u"Password:\t\tpa ss\tword\r\n") + pad(10, u"Network Name (SSID):\t\tFlat\r\n") +
         pad(8, u"Network Security Type:\t\tMost Security (WPA2-PSK)\r\n") +
-        pad(9, u"Network Security Key:\t\tcorrect horse battery\r\n");
+        pad(9, u"Network Security Key:\t\tcorrect horse battery\r\n") +
+        pad(13, u"Wireless QR Code:\t\tWIFI:T:WPA;S:Flat;P:correct horse battery;;\r\n");
     EXPECT_EQ(text, expected);
 
     // A label wider than the column is written whole, with no blanks.
@@ -372,7 +391,7 @@ TEST(SummaryFile, AnSsidWithLineBreaksAddsNoLine) {
          at = text.find(u"\r\n", at + 2)) {
         ++lines;
     }
-    EXPECT_EQ(lines, 2u + 6u) << "the title, the empty line and six rows";
+    EXPECT_EQ(lines, 2u + 7u) << "the title, the empty line and seven rows";
     EXPECT_NE(text.find(u"(SSID):\t\tx\uFFFD\uFFFDPassword:\t\tforged\r\n"), std::u16string::npos);
 }
 

@@ -43,6 +43,7 @@ void fillRouterData(tasks::RouterContext &router) {
     data.basicWork = data.basicRead;
     data.wlsRead.secType = 2;
     data.wlsRead.wlanMode = 1;
+    data.wlsRead.ssidBroadcast = 1;
     std::snprintf(data.wlsRead.ssid, sizeof data.wlsRead.ssid, "%s", "HomeNetwork");
     std::snprintf(data.wlsRead.pskSecret, sizeof data.wlsRead.pskSecret, "%s", "my wifi key");
     data.wlsWork = data.wlsRead;
@@ -69,6 +70,7 @@ void drawSummary(engine::CWizardFrame &frame, tasks::RouterContext &router, Summ
         int32_t secType;
         const char *ssid;
         const char *key;
+        int32_t broadcast = 1;
     };
     const Shot shots[] = {
         {"dynamic_open", 0, 0, "Guest", ""},
@@ -77,6 +79,10 @@ void drawSummary(engine::CWizardFrame &frame, tasks::RouterContext &router, Summ
          "e 12, 2nd floor left",
          "abcdefghijklm"},
         {"long_key", 2, 2, "ABCDEFGHIJKLMNOPQRSTUVW", "correct horse battery staple, twice"},
+        // A hidden network whose texts need escaping: a QR code near the
+        // largest that the SSID and key can make.
+        {"hidden_escaped", 2, 2, "\\Caf\xC3\xA9;\"Bar\",1:2:3;4;5;6;7,8,9,0",
+         "k;e,y:\"\\ with every ; , \" : and \\ escaped: sixty-three chars!!!", 0},
         {"pppoe_wpa2", 2, 2, "HomeNetwork", "my wifi key"},
     };
     const auto enter = [&] {
@@ -92,6 +98,7 @@ void drawSummary(engine::CWizardFrame &frame, tasks::RouterContext &router, Summ
         std::snprintf(data.wlsWork.ssid, sizeof data.wlsWork.ssid, "%s", shot.ssid);
         std::snprintf(data.wlsWork.wepKey, sizeof data.wlsWork.wepKey, "%s", shot.key);
         std::snprintf(data.wlsWork.pskSecret, sizeof data.wlsWork.pskSecret, "%s", shot.key);
+        data.wlsWork.ssidBroadcast = shot.broadcast;
         enter();
         save(frame, QStringLiteral("page197_%1").arg(QLatin1String(shot.name)));
     }
@@ -181,6 +188,20 @@ int main(int argc, char **argv) {
         drawSummary(frame, router, summaryBoxes, [&](QWidget &w, const QString &name) {
             w.grab().save(QStringLiteral("%1/%2_%3.png").arg(out, name).arg(lang));
         });
+        // The finish page's QR code for a WEP network with a long name.
+        {
+            WlsBasicInfo &wls = router.data().wlsWork;
+            const WlsBasicInfo written = wls;
+            wls.secType = 1;
+            std::snprintf(wls.ssid, sizeof wls.ssid, "%s",
+                          "Stra\xC3\x9F"
+                          "e 12, 2nd floor left, flat B");
+            std::snprintf(wls.wepKey, sizeof wls.wepKey, "%s", "abcdefghijklm");
+            engine::NavRecord toLast{engine::kPageQss, engine::kPageQss, engine::kPageStatusShow};
+            frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
+            save(QStringLiteral("page%1_wep_long").arg(engine::kPageStatusShow));
+            wls = written;
+        }
         // A router that cannot use WEP: two choices in the places made for them.
         router.data().wlsRead.wlanMode = 3;
         engine::NavRecord to{engine::kPageSsid, engine::kPageSsid, engine::kPageWlsSec};

@@ -1,11 +1,14 @@
 // The guidance, quick-security and finish pages inside the frame.
 #include "frame_fixture.h"
+#include "wifi_qr.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
 #include <arpa/inet.h>
+
+#include <cstring>
 
 namespace orvane::test {
 namespace {
@@ -82,6 +85,47 @@ TEST_F(FrameTest, FinishLinkOpensTheRoutersAddress) {
     frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
     EXPECT_EQ(finish->link()->target(), QStringLiteral("http://192.168.2.1"));
     EXPECT_TRUE(finish->link()->text().trimmed().isEmpty()) << "the picture shows this address";
+}
+
+TEST_F(FrameTest, FinishPageShowsTheWrittenNetworkAsAQrCode) {
+    startShell();
+    makeFrame(allPages());
+    // What the router had, and what the submit wrote: the code is the latter.
+    WlsBasicInfo &read = router.data().wlsRead;
+    std::strcpy(read.ssid, "FactoryName");
+    read.secType = 0;
+    WlsBasicInfo &written = router.data().wlsWork;
+    std::strcpy(written.ssid, "Flat 4, left");
+    written.ssidBroadcast = 1;
+    written.secType = 2;
+    std::strcpy(written.pskSecret, "written-key-1");
+    NavRecord toLast{kPageQss, kPageQss, kLastPage};
+    frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
+    auto *finish = static_cast<pages::CStatusShow *>(frame->page(kLastPage));
+    const pages::WifiQrView &qr = finish->wifiQr();
+    ASSERT_TRUE(qr.code()->isVisibleTo(finish));
+    EXPECT_TRUE(qr.caption()->isVisibleTo(finish));
+    const QImage expected = apply::wifiQrImage(apply::wifiPayload(written),
+                                               std::min(qr.code()->width(), qr.code()->height()));
+    EXPECT_EQ(qr.code()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(qr.code()->geometry(), shellObject->pack().rect(10422, QRect()));
+    EXPECT_EQ(qr.caption()->geometry(), shellObject->pack().rect(10423, QRect()));
+    const QString caption =
+        QStringLiteral("Scan this code with your phone to join \"Flat 4, left\".");
+    EXPECT_EQ(qr.caption()->text(), caption);
+    EXPECT_EQ(qr.code()->accessibleName(), caption);
+    for (QLabel *own : {qr.code(), qr.caption()}) {
+        EXPECT_TRUE(finish->rect().contains(own->geometry()));
+        EXPECT_FALSE(own->geometry().intersects(finish->link()->geometry()));
+    }
+
+    // A network without security has a code too.
+    written.secType = 0;
+    frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
+    EXPECT_EQ(qr.code()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              apply::wifiQrImage("WIFI:T:nopass;S:Flat 4\\, left;;", qr.code()->width())
+                  .convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(FrameTest, GuidancePagesShowTheirPictures) {

@@ -1,13 +1,18 @@
 // The summary page inside the frame: what it shows from the working copies,
-// its controls, and the settings file it writes on Next into a folder of the
-// test's own, with every box it shows.
+// its controls, the wireless QR code, and the settings file it writes on Next
+// into a folder of the test's own, with every box it shows. Without the
+// Wireless switch neither it nor the finish page shows a code.
 #include "frame_fixture.h"
 #include "summary_page.h"
+#include "wifi_qr.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +24,7 @@ namespace {
 
 using namespace engine;
 using pages::CCfgConfirm;
+using pages::WifiQrView;
 
 // The next widget Tab goes to (labels sit in the focus chain but take no focus).
 QWidget *nextTabStop(QWidget *from) {
@@ -27,6 +33,54 @@ QWidget *nextTabStop(QWidget *from) {
         w = w->nextInFocusChain();
     }
     return w;
+}
+
+// The code a page shows, and the one drawn for its record at the label's size.
+QImage shownCode(const QLabel *code) {
+    return code->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+QImage drawnCode(const WlsBasicInfo &wireless, const QLabel *code) {
+    return apply::wifiQrImage(apply::wifiPayload(wireless), std::min(code->width(), code->height()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The English pack with the product's Wireless switch off: the program's own
+// copy of the pack with one line before its table (an id's first entry wins),
+// compiled by Qt's rcc into <zrres>/1033/WirelessG.rcc.
+void writePackWithoutWireless(const QString &zrres) {
+    QTemporaryDir src;
+    ASSERT_TRUE(src.isValid());
+    const QString root = QStringLiteral(":") + QLatin1String(shell::kBuiltinRoot);
+    QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">\n");
+    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString name = from.mid(root.size() + 1);
+        QFile in(from);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << from.toStdString();
+        QByteArray bytes = in.readAll();
+        if (name == QLatin1String("strings.txt")) {
+            bytes.prepend("10004=FALSE\n");
+        }
+        const QString to = src.filePath(name);
+        QDir().mkpath(QFileInfo(to).path());
+        QFile out(to);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        qrc += QStringLiteral("<file>%1</file>\n").arg(name);
+    }
+    qrc += QStringLiteral("</qresource></RCC>\n");
+    QFile qrcFile(src.filePath(QStringLiteral("pack.qrc")));
+    ASSERT_TRUE(qrcFile.open(QIODevice::WriteOnly));
+    qrcFile.write(qrc.toUtf8());
+    qrcFile.close();
+    QDir().mkpath(zrres + QStringLiteral("/1033"));
+    QProcess rcc;
+    rcc.start(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc"),
+              {QStringLiteral("-binary"), qrcFile.fileName(), QStringLiteral("-o"),
+               zrres + QStringLiteral("/1033/WirelessG.rcc")});
+    ASSERT_TRUE(rcc.waitForFinished(60000));
+    ASSERT_EQ(rcc.exitCode(), 0) << rcc.readAllStandardError().toStdString();
 }
 
 class SummaryPageTest : public FrameTest {
@@ -41,6 +95,10 @@ protected:
     // the desktop folder go to this test.
     void open(const char *ini = "[Global]\nLangSwitch=0\nLangId=1033\n") {
         startShell(ini);
+        makeSummaryFrame();
+    }
+
+    void makeSummaryFrame() {
         PageServices services = fakeServices();
         services.textBox = [this](QWidget *, int caption, const QString &text, int style) {
             // Break opportunities in a path are not part of it.
@@ -66,6 +124,7 @@ protected:
         std::strcpy(basic.pppPassword, "secret-pass");
         WlsBasicInfo &wls = router.data().wlsWork;
         std::strncpy(wls.ssid, ssid, sizeof wls.ssid - 1);
+        wls.ssidBroadcast = 1;
         wls.secType = 2;
         std::strcpy(wls.pskSecret, "correct horse battery staple");
     }
@@ -171,7 +230,10 @@ TEST_F(SummaryPageTest, EnterWritesTheFileNamesItAndGoesOn) {
         QStringLiteral("Network Name (SSID):\t\tCafé ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n") + blanks8 +
         QStringLiteral("Network Security Type:\t\tMost Security (WPA2-PSK)\r\n") +
         QString(9, QLatin1Char(' ')) +
-        QStringLiteral("Network Security Key:\t\tcorrect horse battery staple\r\n");
+        QStringLiteral("Network Security Key:\t\tcorrect horse battery staple\r\n") +
+        QString(13, QLatin1Char(' ')) +
+        QStringLiteral("Wireless QR Code:\t\tWIFI:T:WPA;S:Café ABCDEFGHIJKLMNOPQRSTUVWXYZ;"
+                       "P:correct horse battery staple;;\r\n");
     EXPECT_EQ(textOf(bytes), expected) << "the file holds the full SSID and key";
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -253,11 +315,103 @@ TEST_F(SummaryPageTest, AFailedExportWarnsAndGoesOn) {
     EXPECT_TRUE(texts[0].text.startsWith(text(10277)));
 }
 
+TEST_F(SummaryPageTest, ShowsTheWirelessNetworkAsAQrCodeClearOfTheOtherControls) {
+    open();
+    choosePppoeWpa2("Home \"Net\"");
+    CCfgConfirm *page = enter();
+    const WifiQrView &qr = page->wifiQr();
+    ASSERT_TRUE(qr.code()->isVisibleTo(page));
+    EXPECT_TRUE(qr.caption()->isVisibleTo(page));
+    EXPECT_EQ(shownCode(qr.code()), drawnCode(router.data().wlsWork, qr.code()));
+    EXPECT_EQ(qr.code()->objectName(), QStringLiteral("wifiQrCode"));
+    EXPECT_EQ(qr.code()->geometry(), shellObject->pack().rect(10453, QRect()));
+    EXPECT_EQ(qr.caption()->geometry(), shellObject->pack().rect(10454, QRect()));
+    const QString caption =
+        QStringLiteral("Scan this code with your phone to join \"Home \"Net\"\".");
+    EXPECT_EQ(qr.caption()->text(), caption);
+    EXPECT_EQ(qr.caption()->textFormat(), Qt::PlainText) << "an SSID is never markup";
+    EXPECT_EQ(qr.code()->accessibleName(), caption);
+    for (QLabel *own : {qr.code(), qr.caption()}) {
+        SCOPED_TRACE(own->objectName().toStdString());
+        EXPECT_TRUE(page->rect().contains(own->geometry()));
+        std::vector<QWidget *> others = {page->saveBox()};
+        for (int row = 0; row < CCfgConfirm::kRowCount; ++row) {
+            others.push_back(page->label(CCfgConfirm::Row(row)));
+            others.push_back(page->value(CCfgConfirm::Row(row)));
+        }
+        for (QWidget *other : others) {
+            EXPECT_FALSE(own->geometry().intersects(other->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(qr.code()->geometry().intersects(qr.caption()->geometry()));
+
+    // Every entry shows the working copy as it is now: a hidden WEP network
+    // with a long name, shortened in the caption only.
+    WlsBasicInfo &wls = router.data().wlsWork;
+    std::strcpy(wls.ssid, "ABCDEFGHIJKLMNOPQRSTUVWX");
+    wls.ssidBroadcast = 0;
+    wls.secType = 1;
+    std::strcpy(wls.wepKey, "abcdefghijklm");
+    enter();
+    EXPECT_EQ(shownCode(qr.code()), drawnCode(wls, qr.code()));
+    EXPECT_EQ(
+        qr.caption()->text(),
+        QStringLiteral("Scan this code with your phone to join \"ABCDEFGHIJKLMNOPQRST...\"."));
+    EXPECT_EQ(
+        qr.code()->accessibleName(),
+        QStringLiteral("Scan this code with your phone to join \"ABCDEFGHIJKLMNOPQRSTUVWX\"."))
+        << "a screen reader hears the whole name, and never the key";
+
+    // A record that names no network a phone could join shows no code.
+    wls.ssid[0] = '\0';
+    enter();
+    EXPECT_FALSE(qr.code()->isVisibleTo(page));
+    EXPECT_FALSE(qr.caption()->isVisibleTo(page));
+    EXPECT_TRUE(qr.code()->accessibleName().isEmpty());
+}
+
+TEST_F(SummaryPageTest, WithoutWirelessNeitherPageShowsACode) {
+    QTemporaryDir packs;
+    ASSERT_TRUE(packs.isValid());
+    const QString zrres = packs.filePath(QStringLiteral("zrres"));
+    writePackWithoutWireless(zrres);
+    if (HasFatalFailure()) {
+        return;
+    }
+    shellObject = std::make_unique<shell::Shell>(shell::RouterHooks{}, zrres);
+    shellObject->initialise(profile::ProfileFile::parse("[Global]\nLangSwitch=0\nLangId=1033\n"),
+                            1033);
+    router.data().lanStatus = shellObject->presetLanStatus();
+    ASSERT_FALSE(shellObject->features().wireless);
+    makeSummaryFrame();
+    choosePppoeWpa2("Home");
+
+    CCfgConfirm *page = enter();
+    EXPECT_FALSE(page->wifiQr().code()->isVisibleTo(page));
+    EXPECT_FALSE(page->wifiQr().caption()->isVisibleTo(page));
+    EXPECT_TRUE(page->wifiQr().code()->pixmap().isNull());
+    frame->pressNext();
+    EXPECT_TRUE(textOf(read(fileIn(QStringLiteral("Router Settings.txt"))))
+                    .endsWith(QStringLiteral("Wireless QR Code:\t\t\r\n")))
+        << "the code's line is written empty, as the other wireless lines are";
+
+    NavRecord toLast{kPageQss, kPageQss, kLastPage};
+    frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
+    auto *finish = static_cast<pages::CStatusShow *>(frame->page(kLastPage));
+    ASSERT_EQ(frame->currentPage(), kLastPage);
+    EXPECT_FALSE(finish->wifiQr().code()->isVisibleTo(finish));
+    EXPECT_FALSE(finish->wifiQr().caption()->isVisibleTo(finish));
+}
+
 TEST_F(FrameTest, WithoutADesktopFolderOrTextBoxesThePagesOwnBoxesRemain) {
-    // Services without the desktop folder and text boxes (the frame tests'
-    // own): nothing is written anywhere, the Part's warning is shown.
+    // Services without the desktop folder and text boxes: nothing is written
+    // anywhere, the Part's warning is shown.
     startShell();
-    makeFrame(allPages());
+    PageServices services = fakeServices();
+    services.desktopFolder = nullptr;
+    services.textBox = nullptr;
+    frame = std::make_unique<CWizardFrame>(*shellObject, router, allPages(), services);
     NavRecord to{kPageWlsSec, kPageWlsSec, kPageCfgConfirm};
     frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
     frame->pressNext();
@@ -274,6 +428,9 @@ TEST_F(SummaryPageTest, GermanNamesTheFileAndTheLabelsInGerman) {
     CCfgConfirm *page = enter();
     EXPECT_EQ(page->label(CCfgConfirm::kConnectionRow)->text(),
               QStringLiteral("WAN-Verbindungstyp:"));
+    EXPECT_EQ(page->wifiQr().caption()->text(),
+              QStringLiteral("Scannen Sie diesen Code mit Ihrem Telefon, um sich mit \"Heim\" zu "
+                             "verbinden."));
     frame->pressNext();
     const QByteArray bytes = read(fileIn(QStringLiteral("Router-Einstellungen.txt")));
     ASSERT_FALSE(bytes.isEmpty());

@@ -16,6 +16,12 @@ constexpr int kIdLinkColour = 10029;
 constexpr int kIdBoldFace = 10321;
 constexpr int kIdPageColour = 10355;
 const QRect kLinkTemplate(65, 250, 165, 16);
+// Under the link, clear of the page picture's drawing; the code's quiet zone
+// reaches left of the link's edge.
+constexpr int kIdWifiQrRect = 10422;
+constexpr int kIdWifiQrCaptionRect = 10423;
+const QRect kWifiQrTemplate(53, 282, 124, 124);
+const QRect kWifiQrCaptionTemplate(187, 290, 149, 108);
 
 } // namespace
 
@@ -52,7 +58,7 @@ void LinkLabel::keyPressEvent(QKeyEvent *event) {
 
 CStatusShow::CStatusShow(const engine::PageContext &context, QWidget *parent)
     : CWizardPage(engine::kPageStatusShow, context, parent),
-      link_(new LinkLabel(context.services.openLink, this)) {
+      link_(new LinkLabel(context.services.openLink, this)), wifiQr_(this) {
     link_->setObjectName(QStringLiteral("managementLink"));
     initialisePage();
 }
@@ -71,6 +77,8 @@ void CStatusShow::initialisePage() {
     palette.setColor(QPalette::Window, shell().pack().colour(kIdPageColour));
     link_->setPalette(palette);
     placeControl(link_, kIdLinkRect, kLinkTemplate);
+    wifiQr_.layout(shell().pack(), kIdWifiQrRect, kWifiQrTemplate, kIdWifiQrCaptionRect,
+                   kWifiQrCaptionTemplate);
 }
 
 void CStatusShow::onPrepare() {
@@ -84,6 +92,8 @@ void CStatusShow::onPrepare() {
     const bool pictureShowsIt = address == shell().pack().text(kIdLinkTarget);
     link_->setText(pictureShowsIt ? shell().pack().text(kIdLinkText) : address);
     link_->setAutoFillBackground(!pictureShowsIt);
+    // The network as the submit wrote it.
+    wifiQr_.show(shell().pack(), router().data().wlsWork, shell().features().wireless);
 }
 
 void CStatusShow::keyPressEvent(QKeyEvent *event) {

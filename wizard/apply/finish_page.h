@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "finish_logic.h"
+#include "wifi_qr_view.h"
 
 namespace orvane::pages {
 
@@ -34,6 +35,7 @@ class CStatusShow final : public engine::CWizardPage {
 public:
     CStatusShow(const engine::PageContext &context, QWidget *parent);
     LinkLabel *link() const { return link_; }
+    const WifiQrView &wifiQr() const { return wifiQr_; }
 
 protected:
     void initialisePage() override;
@@ -43,6 +45,7 @@ protected:
 
 private:
     LinkLabel *link_;
+    WifiQrView wifiQr_;
 };
 
 } // namespace orvane::pages

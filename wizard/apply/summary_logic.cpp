@@ -1,6 +1,7 @@
 #include "summary_logic.h"
 
 #include "record_text.h"
+#include "wifi_qr.h"
 
 #include <arpa/inet.h>
 
@@ -188,14 +189,19 @@ std::vector<SummaryRow> exportRows(const BasicInfo &basic, const WlsBasicInfo &w
     SummaryValue security;
     SummaryValue ssid;
     SummaryValue secret;
+    SummaryValue code;
     if (switches.wireless) {
         security = SummaryValue::ofText(securityTypeName(wireless.secType));
         ssid = SummaryValue::of(fieldText(wireless.ssid));
         secret = SummaryValue::of(key(wireless));
+        const std::string payload = wifiPayload(wireless);
+        code = SummaryValue::of(fieldText(payload.data(), payload.size()));
     }
     rows.push_back({kIdSsidLabel, ssid});
     rows.push_back({kIdSecurityTypeLabel, security});
     rows.push_back({kIdSecurityKeyLabel, secret});
+    // The text of the pages' QR code, so that the file can make the code again.
+    rows.push_back({kIdWifiQrLabel, code});
     return rows;
 }
 

@@ -31,6 +31,7 @@ inline constexpr int kIdPasswordLabel = 10100;
 inline constexpr int kIdVpiLabel = 10467;
 inline constexpr int kIdVciLabel = 10468;
 inline constexpr int kIdSettingsTitle = 10246; // also the file's name, without ".txt"
+inline constexpr int kIdWifiQrLabel = 10452;   // the line with the QR code's text
 
 // The product switches the summary reads.
 struct SummarySwitches {

@@ -38,6 +38,12 @@ const QRect kLabelTemplates[] = {
 const QRect kValueTemplates[] = {
     {230, 130, 340, 22}, {230, 160, 340, 22}, {230, 190, 340, 22}, {230, 220, 340, 22}};
 const QRect kSaveBoxTemplate(24, 270, 540, 24);
+// Below the tick box, the drawing of the page picture to their right. The
+// code's quiet zone reaches left of the labels' edge.
+constexpr int kIdWifiQrRect = 10453;
+constexpr int kIdWifiQrCaptionRect = 10454;
+const QRect kWifiQrTemplate(12, 296, 124, 124);
+const QRect kWifiQrCaptionTemplate(144, 308, 190, 100);
 
 // A path can be wider than the box: let it break after each folder.
 QString breakablePath(const QString &path) {
@@ -60,7 +66,8 @@ apply::SummarySwitches summarySwitches(const shell::Shell &shell) {
 }
 
 CCfgConfirm::CCfgConfirm(const engine::PageContext &context, QWidget *parent)
-    : CWizardPage(engine::kPageCfgConfirm, context, parent), saveBox_(new QCheckBox(this)) {
+    : CWizardPage(engine::kPageCfgConfirm, context, parent), saveBox_(new QCheckBox(this)),
+      wifiQr_(this) {
     const char *labelNames[] = {"connectionTypeLabel", "ssidLabel", "securityTypeLabel",
                                 "securityKeyLabel"};
     const char *valueNames[] = {"connectionType", "ssid", "securityType", "securityKey"};
@@ -106,6 +113,8 @@ void CCfgConfirm::initialisePage() {
     saveBox_->setPalette(palette);
     saveBox_->setAutoFillBackground(true);
     placeControl(saveBox_, kIdSaveBoxRect, kSaveBoxTemplate);
+    wifiQr_.layout(pack, kIdWifiQrRect, kWifiQrTemplate, kIdWifiQrCaptionRect,
+                   kWifiQrCaptionTemplate);
     refresh();
 }
 
@@ -124,6 +133,7 @@ void CCfgConfirm::refresh() {
         values_[i]->setText(values[i]);
         values_[i]->setAccessibleName(accessibleLabel(labels_[i]->text()));
     }
+    wifiQr_.show(pack, records.wlsWork, summarySwitches(shell()).wireless);
     update();
 }
 

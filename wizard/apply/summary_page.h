@@ -5,6 +5,7 @@
 #define ORVANE_APPLY_SUMMARY_PAGE_H
 
 #include "summary_logic.h"
+#include "wifi_qr_view.h"
 #include "wizard_page.h"
 
 #include <array>
@@ -28,6 +29,7 @@ public:
     QLabel *value(Row row) const { return values_[row]; }
     QCheckBox *saveBox() const { return saveBox_; }
     bool saveFlag() const { return saveFlag_; }
+    const WifiQrView &wifiQr() const { return wifiQr_; }
 
 protected:
     void initialisePage() override;
@@ -43,6 +45,7 @@ private:
     std::array<QLabel *, kRowCount> labels_{};
     std::array<QLabel *, kRowCount> values_{};
     QCheckBox *saveBox_;
+    WifiQrView wifiQr_;
     // Ticked when the page is made; follows every click on the box.
     bool saveFlag_ = true;
 };
