@@ -200,6 +200,10 @@ int main(int argc, char **argv) {
             engine::NavRecord toLast{engine::kPageQss, engine::kPageQss, engine::kPageStatusShow};
             frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
             save(QStringLiteral("page%1_wep_long").arg(engine::kPageStatusShow));
+            // A long name without blanks wraps inside the narrow caption.
+            std::snprintf(wls.ssid, sizeof wls.ssid, "%s", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+            frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
+            save(QStringLiteral("page%1_wep_unbroken").arg(engine::kPageStatusShow));
             wls = written;
         }
         // A router that cannot use WEP: two choices in the places made for them.

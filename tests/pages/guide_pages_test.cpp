@@ -2,6 +2,7 @@
 #include "frame_fixture.h"
 #include "wifi_qr.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -126,6 +127,19 @@ TEST_F(FrameTest, FinishPageShowsTheWrittenNetworkAsAQrCode) {
     EXPECT_EQ(qr.code()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
               apply::wifiQrImage("WIFI:T:nopass;S:Flat 4\\, left;;", qr.code()->width())
                   .convertToFormat(QImage::Format_RGB32));
+
+    // A long name without blanks wraps inside the narrow caption instead of
+    // running out of it.
+    std::strcpy(written.ssid, "WWWWWWWWWWWWWWWWWWWWWWWW");
+    frame->handleMessage(kMsgNext, 0, reinterpret_cast<intptr_t>(&toLast));
+    const QRect needed = QFontMetrics(qr.caption()->font())
+                             .boundingRect(QRect(QPoint(0, 0), qr.caption()->size()),
+                                           Qt::TextWordWrap, qr.caption()->text());
+    EXPECT_LE(needed.width(), qr.caption()->width());
+    EXPECT_LE(needed.height(), qr.caption()->height());
+    EXPECT_EQ(
+        qr.caption()->text().remove(QChar(0x200B)),
+        QStringLiteral("Scan this code with your phone to join \"WWWWWWWWWWWWWWWWWWWW...\"."));
 }
 
 TEST_F(FrameTest, GuidancePagesShowTheirPictures) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -42,6 +43,18 @@ QImage shownCode(const QLabel *code) {
 QImage drawnCode(const WlsBasicInfo &wireless, const QLabel *code) {
     return apply::wifiQrImage(apply::wifiPayload(wireless), std::min(code->width(), code->height()))
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The caption's text without its break opportunities, and whether all of it
+// fits into its label.
+QString captionText(const QLabel *caption) {
+    return caption->text().remove(QChar(0x200B));
+}
+bool fitsItsLabel(const QLabel *label) {
+    const QRect needed =
+        QFontMetrics(label->font())
+            .boundingRect(QRect(QPoint(0, 0), label->size()), Qt::TextWordWrap, label->text());
+    return needed.width() <= label->width() && needed.height() <= label->height();
 }
 
 // The English pack with the product's Wireless switch off: the program's own
@@ -328,7 +341,8 @@ TEST_F(SummaryPageTest, ShowsTheWirelessNetworkAsAQrCodeClearOfTheOtherControls)
     EXPECT_EQ(qr.caption()->geometry(), shellObject->pack().rect(10454, QRect()));
     const QString caption =
         QStringLiteral("Scan this code with your phone to join \"Home \"Net\"\".");
-    EXPECT_EQ(qr.caption()->text(), caption);
+    EXPECT_EQ(captionText(qr.caption()), caption);
+    EXPECT_TRUE(fitsItsLabel(qr.caption()));
     EXPECT_EQ(qr.caption()->textFormat(), Qt::PlainText) << "an SSID is never markup";
     EXPECT_EQ(qr.code()->accessibleName(), caption);
     for (QLabel *own : {qr.code(), qr.caption()}) {
@@ -347,7 +361,8 @@ TEST_F(SummaryPageTest, ShowsTheWirelessNetworkAsAQrCodeClearOfTheOtherControls)
     EXPECT_FALSE(qr.code()->geometry().intersects(qr.caption()->geometry()));
 
     // Every entry shows the working copy as it is now: a hidden WEP network
-    // with a long name, shortened in the caption only.
+    // with a long name without blanks, shortened and wrapped in the caption
+    // only.
     WlsBasicInfo &wls = router.data().wlsWork;
     std::strcpy(wls.ssid, "ABCDEFGHIJKLMNOPQRSTUVWX");
     wls.ssidBroadcast = 0;
@@ -356,8 +371,9 @@ TEST_F(SummaryPageTest, ShowsTheWirelessNetworkAsAQrCodeClearOfTheOtherControls)
     enter();
     EXPECT_EQ(shownCode(qr.code()), drawnCode(wls, qr.code()));
     EXPECT_EQ(
-        qr.caption()->text(),
+        captionText(qr.caption()),
         QStringLiteral("Scan this code with your phone to join \"ABCDEFGHIJKLMNOPQRST...\"."));
+    EXPECT_TRUE(fitsItsLabel(qr.caption())) << qr.caption()->text().toStdString();
     EXPECT_EQ(
         qr.code()->accessibleName(),
         QStringLiteral("Scan this code with your phone to join \"ABCDEFGHIJKLMNOPQRSTUVWX\"."))
@@ -428,9 +444,10 @@ TEST_F(SummaryPageTest, GermanNamesTheFileAndTheLabelsInGerman) {
     CCfgConfirm *page = enter();
     EXPECT_EQ(page->label(CCfgConfirm::kConnectionRow)->text(),
               QStringLiteral("WAN-Verbindungstyp:"));
-    EXPECT_EQ(page->wifiQr().caption()->text(),
+    EXPECT_EQ(captionText(page->wifiQr().caption()),
               QStringLiteral("Scannen Sie diesen Code mit Ihrem Telefon, um sich mit \"Heim\" zu "
                              "verbinden."));
+    EXPECT_TRUE(fitsItsLabel(page->wifiQr().caption()));
     frame->pressNext();
     const QByteArray bytes = read(fileIn(QStringLiteral("Router-Einstellungen.txt")));
     ASSERT_FALSE(bytes.isEmpty());

@@ -4,6 +4,7 @@
 #include "summary_logic.h"
 #include "wifi_qr.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -15,6 +16,34 @@ namespace {
 
 constexpr int kIdCaption = 10451; // %1 is the network name
 constexpr int kIdCaptionFace = 10267;
+constexpr QChar kBreakHere(0x200B); // zero-width space
+
+// A run of the name wider than the caption cannot wrap at a blank: it may
+// break after any character instead, so that none of it is cut off.
+QString wrappableName(const QString &name, const QFont &font, int width) {
+    const QFontMetrics metrics(font);
+    // The quotes and the full stop around the name share its line.
+    const int room = width - metrics.horizontalAdvance(QStringLiteral("\"\"."));
+    QString out;
+    const QStringList runs = name.split(QLatin1Char(' '));
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QString &run = runs[r];
+        if (r > 0) {
+            out += QLatin1Char(' ');
+        }
+        if (metrics.horizontalAdvance(run) <= room) {
+            out += run;
+            continue;
+        }
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            out += run[i];
+            if (i + 1 < run.size() && !run[i].isHighSurrogate()) {
+                out += kBreakHere;
+            }
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -59,8 +88,9 @@ void WifiQrView::show(const shell::ResourcePack &pack, const WlsBasicInfo &wirel
     code_->setAlignment(larger ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     // The screen copy is shortened as on the summary; a screen reader hears
     // the whole name. Neither ever holds the key.
+    const QString shown = QString::fromStdU16String(apply::shortenForScreen(ssid));
     caption_->setText(
-        pack.text(kIdCaption).arg(QString::fromStdU16String(apply::shortenForScreen(ssid))));
+        pack.text(kIdCaption).arg(wrappableName(shown, caption_->font(), caption_->width())));
     code_->setAccessibleName(pack.text(kIdCaption).arg(QString::fromStdU16String(ssid)));
 }
 
