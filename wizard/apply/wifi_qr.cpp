@@ -30,8 +30,6 @@ std::string_view fieldOf(const char (&field)[N]) {
     return {field, strnlen(field, N)};
 }
 
-} // namespace
-
 std::string escapeWifiText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -43,6 +41,8 @@ std::string escapeWifiText(std::string_view text) {
     }
     return out;
 }
+
+} // namespace
 
 std::string wifiPayload(const WlsBasicInfo &wireless) {
     const std::string_view ssid = fieldOf(wireless.ssid);

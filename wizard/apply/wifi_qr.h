@@ -12,15 +12,12 @@ class QImage;
 
 namespace orvane::apply {
 
-// The field text with a backslash before each of \ ; , " and :, the
-// characters the format gives a meaning of its own. Bytes pass unchanged, so
-// UTF-8 stays UTF-8.
-std::string escapeWifiText(std::string_view text);
-
 // "WIFI:T:<WPA|WEP>;S:<ssid>;P:<key>;H:true;;" from a wireless record: T:WPA
 // with the pre-shared key, T:WEP with the WEP key as it was typed, T:nopass
 // without a P field; H:true only when the SSID is not broadcast. Texts are
-// the record's UTF-8, up to the first zero byte and never past the field.
+// the record's UTF-8, up to the first zero byte and never past the field,
+// with a backslash before each \ ; , " and : (the characters the format
+// gives a meaning of its own); other bytes pass unchanged.
 // Empty when there is nothing a phone could join: no SSID, an unknown
 // security type, or a secured network without a key.
 std::string wifiPayload(const WlsBasicInfo &wireless);
