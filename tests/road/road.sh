@@ -142,6 +142,16 @@ page_entered() {
     sleep 0.4
     xdotool windowfocus --sync "$win" 2>/dev/null || true
 }
+# Gives the keyboard to the box over the frame (without a window manager a
+# new window does not always get the X focus by itself).
+focus_box() {
+    local w
+    for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+        [ "$w" = "$win" ] && continue
+        xdotool windowfocus --sync "$w" 2>/dev/null && return 0
+    done
+    return 0
+}
 # Keys to whatever window has the focus: the frame, or a box over it.
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
 type_text() { xdotool type --delay 30 -- "$1"; sleep 0.2; }
@@ -158,6 +168,7 @@ exit_wizard() {
     click 728 528
     sleep 0.5
     shot exit_question
+    focus_box
     key Return
     local i=0
     while kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
@@ -254,14 +265,27 @@ main_road() {
     key Return
     # The settings file is written to the desktop and a box names it.
     sleep 1; shot summary_saved_box
+    focus_box
     key Return
     page_entered 191 30
     shot submit_running
     case "$failing" in
     identity | wandown | nohost)
-        wait_log "notify sent 9307 (0, " 120
-        sleep 1; shot submit_failed_box
-        key Return
+        # The failed step's box holds the task until it is closed; then the
+        # stage's failure follows (itself with a box on some paths).
+        local i=0
+        while ! grep -q "notify sent 9307 (0, " "$log" && [ $i -lt 120 ]; do
+            if grep -qE "notify sent 93(2[0-6]) \(0, " "$log"; then
+                sleep 1; [ $i -eq 0 ] && shot submit_failed_box
+                focus_box
+                key Return
+            else
+                sleep 1
+            fi
+            i=$((i + 1))
+        done
+        wait_log "notify sent 9307 (0, " 5
+        sleep 1; focus_box; key Return # a box that came with the stage's failure
         sleep 0.5; shot submit_failed
         : > "$expect" # nothing to compare: the road did not complete
         click 456 528 # Back
@@ -272,6 +296,7 @@ main_road() {
     loginmid)
         wait_log "notify sent 9312" 60
         sleep 1; shot login_box_mid_writes
+        focus_box
         type_text "owner"; key Tab; type_text "Changed-99"; key Return
         ;;
     esac
@@ -317,6 +342,7 @@ detect | detect-de)
 login)
     wait_log "notify sent 9312" 30
     sleep 1; shot login_box
+    focus_box
     type_text "admin"; key Tab; type_text "Sesame-4711"; shot login_typed; key Return
     wait_log "notify sent 9301 (1, 2)" 30
     [ "$(count_log 'notify sent 9312')" = 1 ] || fail "the login box came more than once"
@@ -329,6 +355,7 @@ login)
 norouter)
     wait_log "notify sent 9289" 40
     sleep 1; shot search_failed_box
+    focus_box
     key Return
     wait_log "notify sent 9301 (0, 2)" 10
     sleep 0.5; shot check_failed
