@@ -1,6 +1,7 @@
 #include "submit_page.h"
 
 #include "message_box.h"
+#include "progress_lines.h"
 #include "qv_picture.h"
 #include "router_session.h"
 #include "shell.h"
@@ -191,27 +192,11 @@ void CCfgSubmit::hideEvent(QHideEvent *event) {
 
 void CCfgSubmit::paintEvent(QPaintEvent *) {
     const apply::SubmitView &view = logic_.view();
-    QPixmap offscreen(size());
-    {
-        QPainter painter(&offscreen);
-        painter.drawImage(rect(), shell().image(engine::kPageBackgroundImage));
-        painter.drawImage(rect(), shell().image(view.statusPicture));
-        const int marks[] = {view.mark1, view.mark2};
-        const int icons[] = {view.icon1, view.icon2};
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            // Icon 1.4 icon widths left of the text, the mark 1.4 mark widths
-            // further left, both centred on the text's first line.
-            const QImage icon = shell().image(icons[i]);
-            const QImage mark = shell().image(marks[i]);
-            const QRect text = lines_[i]->geometry();
-            const double centreY = text.top() + QFontMetrics(lines_[i]->font()).height() / 2.0;
-            const double iconLeft = text.left() - 1.4 * icon.width();
-            painter.drawImage(QPointF(iconLeft, centreY - icon.height() / 2.0), icon);
-            const double markLeft = iconLeft - 1.4 * mark.width();
-            painter.drawImage(QPointF(markLeft, centreY - mark.height() / 2.0), mark);
-        }
-    }
-    QPainter(this).drawPixmap(0, 0, offscreen);
+    QPainter(this).drawPixmap(
+        0, 0,
+        engine::paintProgressPage(
+            shell(), size(), lines_,
+            {view.statusPicture, {view.mark1, view.mark2}, {view.icon1, view.icon2}}));
 }
 
 } // namespace orvane::pages

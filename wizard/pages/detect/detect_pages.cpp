@@ -2,6 +2,7 @@
 
 #include "ip_address_edit.h"
 #include "message_box.h"
+#include "progress_lines.h"
 #include "qv_picture.h"
 #include "router_session.h"
 #include "router_tasks.h"
@@ -395,27 +396,11 @@ void CNtwCheck::hideEvent(QHideEvent *event) {
 
 void CNtwCheck::paintEvent(QPaintEvent *) {
     const detect::NtwCheckView &view = logic_.view();
-    QPixmap offscreen(size());
-    {
-        QPainter painter(&offscreen);
-        painter.drawImage(rect(), shell().image(engine::kPageBackgroundImage));
-        painter.drawImage(rect(), shell().image(view.statusPicture));
-        const int marks[] = {view.mark1, view.mark2};
-        const int icons[] = {view.icon1, view.icon2};
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            const QImage icon = shell().image(icons[i]);
-            const QImage mark = shell().image(marks[i]);
-            const QRect text = lines_[i]->geometry();
-            const int lineHeight = QFontMetrics(lines_[i]->font()).height();
-            const double centreY = text.top() + lineHeight / 2.0;
-            const double iconLeft = text.left() - 1.4 * icon.width();
-            const double iconTop = centreY - icon.height() / 2.0;
-            painter.drawImage(QPointF(iconLeft, iconTop), icon);
-            const double markLeft = iconLeft - 1.4 * mark.width();
-            painter.drawImage(QPointF(markLeft, centreY - mark.height() / 2.0), mark);
-        }
-    }
-    QPainter(this).drawPixmap(0, 0, offscreen);
+    QPainter(this).drawPixmap(
+        0, 0,
+        engine::paintProgressPage(
+            shell(), size(), lines_,
+            {view.statusPicture, {view.mark1, view.mark2}, {view.icon1, view.icon2}}));
 }
 
 // ----------------------------------------------------- connection type page

@@ -1,0 +1,32 @@
+#include "progress_lines.h"
+
+#include "shell.h"
+#include "wizard_page.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+
+namespace orvane::engine {
+
+QPixmap paintProgressPage(shell::Shell &shell, const QSize &size,
+                          const std::array<QLabel *, 2> &lines, const ProgressPictures &pictures) {
+    QPixmap offscreen(size);
+    QPainter painter(&offscreen);
+    const QRect page(QPoint(0, 0), size);
+    painter.drawImage(page, shell.image(kPageBackgroundImage));
+    painter.drawImage(page, shell.image(pictures.status));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QImage icon = shell.image(pictures.icons[i]);
+        const QImage mark = shell.image(pictures.marks[i]);
+        const QRect text = lines[i]->geometry();
+        const double centreY = text.top() + QFontMetrics(lines[i]->font()).height() / 2.0;
+        const double iconLeft = text.left() - 1.4 * icon.width();
+        painter.drawImage(QPointF(iconLeft, centreY - icon.height() / 2.0), icon);
+        const double markLeft = iconLeft - 1.4 * mark.width();
+        painter.drawImage(QPointF(markLeft, centreY - mark.height() / 2.0), mark);
+    }
+    return offscreen;
+}
+
+} // namespace orvane::engine
