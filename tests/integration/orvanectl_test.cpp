@@ -276,5 +276,109 @@ TEST_F(Orvanectl, RestoreBringsBackTheSavedState) {
     EXPECT_LT(wireless, log.find("save", wireless)) << log;
 }
 
+TEST_F(Orvanectl, ApplyRefusesWhatThePagesRefuseAndWritesNothing) {
+    // A LAN the WAN address can fall into (a loopback address is no host address).
+    StartRouter({"--set", "lan_ip 192.168.2.1"});
+    const fs::path settings = folder_ / "settings.ini";
+    const std::string staticWan = "[wan]\ntype=static\n";
+    struct Case {
+        const char *name;
+        std::string file;
+        int exitCode;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"address",
+         staticWan + "address=300.1.1.1\nmask=255.255.255.0\ngateway=203.0.113.1\ndns1=9.9.9.9\n",
+         9,
+         {"wan.address: Bad IP address, please input another one."}},
+        {"mask",
+         staticWan + "address=203.0.113.7\nmask=255.0.255.0\ngateway=203.0.113.1\ndns1=9.9.9.9\n",
+         9,
+         {"wan.mask: Bad Subnet Mask for IP, please input another one. For example: "
+          "\"255.255.255.0\""}},
+        {"inside the router's LAN",
+         staticWan + "address=192.168.2.9\nmask=255.255.255.0\ngateway=192.168.2.2\ndns1=9.9.9.9\n",
+         9,
+         {"wan.address: WAN IP address and LAN IP address cannot be in the same subnet."}},
+        {"gateway",
+         staticWan +
+             "address=203.0.113.7\nmask=255.255.255.0\ngateway=198.51.100.1\ndns1=9.9.9.9\n",
+         9,
+         {"wan.gateway: Bad gateway for IP"}},
+        {"dns",
+         staticWan + "address=203.0.113.7\nmask=255.255.255.0\ngateway=203.0.113.1\ndns1=0.0.0.0\n",
+         9,
+         {"wan.dns1: Bad WAN DNS"}},
+        {"blank password",
+         "[wan]\ntype=pppoe\nuser=someone\npassword=\n",
+         9,
+         {"wan.password: Blank Password."}},
+        {"long user name",
+         "[wan]\ntype=pppoe\nuser=" + std::string(65, 'u') + "\npassword=pw\n",
+         9,
+         {"wan.user: Too long User Name"}},
+        {"blank SSID and bad MAC, both named",
+         "[wireless]\nssid=\n[mac]\nclone=00-11-22\n",
+         9,
+         {"wireless.ssid: The SSID should not be blank.", "mac.clone: "}},
+        {"WEP key length",
+         "[wireless]\nsecurity=wep\nkey=ABCDEFGH\n",
+         9,
+         {"wireless.key: The key is in wrong length. Please enter a key of 13 characters"}},
+        {"WPA key length",
+         "[wireless]\nsecurity=wpa2\nkey=short\n",
+         9,
+         {"wireless.key: The key is in wrong length. Please enter a key between 8 and 63"}},
+        {"unknown setting", "[wan]\ntype=dynamic\nmtu=1400\n", 8, {"unknown setting wan.mtu"}},
+        {"field of another type",
+         "[wan]\ntype=dynamic\nuser=x\n",
+         8,
+         {"do not belong to wan.type"}},
+        {"key without security", "[wireless]\nkey=ABCDEFGH12\n", 8, {"wireless.key needs"}},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(settings, std::ios::trunc) << c.file;
+        const CtlRun run = Ctl({"apply", "--settings", settings.string()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.err;
+        for (const std::string &message : c.messages) {
+            EXPECT_NE(run.err.find(message), std::string::npos) << c.name << "\n" << run.err;
+        }
+    }
+    const std::string log = router_->Log();
+    EXPECT_EQ(log.find("write"), std::string::npos) << log;
+    EXPECT_EQ(log.find("save"), std::string::npos) << log;
+}
+
+TEST_F(Orvanectl, AppliedSettingsReachTheSavedState) {
+    StartRouter();
+    const fs::path settings = folder_ / "settings.ini";
+    std::ofstream(settings) << "# a technician's file\n"
+                               "[wan]\ntype=static\naddress=203.0.113.7\nmask=255.255.255.0\n"
+                               "gateway=203.0.113.1\ndns1=198.51.100.53\ndns2=\n"
+                               "[wireless]\nssid=Shop floor\nsecurity=wpa2\nkey=Secret-Key-42\n"
+                               "[mac]\nclone=02-aa-bb-cc-dd-ee\n";
+    const CtlRun applied = Ctl({"apply", "--settings", settings.string()});
+    ASSERT_EQ(applied.exitCode, 0) << applied.err;
+    std::string state = ReadText(statePath_);
+    for (const char *line :
+         {"wan_typ 1 1\n", "wan_stc_ip 1 203.0.113.7\n", "wan_stc_msk 1 255.255.255.0\n",
+          "wan_stc_gw 1 203.0.113.1\n", "wan_stc_dns1 1 198.51.100.53\n",
+          "wan_stc_dns2 1 0.0.0.0\n", "wan_mac 1 02-AA-BB-CC-DD-EE\n",
+          "wlan_mbssid_str 1 Shop floor\n", "wlan_security_en 1 1\n", "wlan_Auth 1 3\n",
+          "wlan_secSubType3 1 2\n", "wlan_PskSecret 1 Secret-Key-42\n"}) {
+        EXPECT_NE(state.find(line), std::string::npos) << line << state;
+    }
+
+    // Security left as the router has it keeps its WPA version through the write.
+    std::ofstream(settings, std::ios::trunc) << "[wireless]\nssid=Back office\n";
+    const CtlRun renamed = Ctl({"apply", "--settings", settings.string()});
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
+    state = ReadText(statePath_);
+    EXPECT_NE(state.find("wlan_mbssid_str 1 Back office\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("wlan_secSubType3 1 2\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("wan_stc_ip 1 203.0.113.7\n"), std::string::npos) << state;
+}
+
 } // namespace
 } // namespace integration

@@ -2,6 +2,7 @@
 // a local address, finds the router by broadcast and reads its settings, the
 // same road the wizard's network check takes; it can also save, reboot and
 // write a snapshot of the settings back, in the order the wizard's submit writes.
+#include "apply.h"
 #include "md5.h"
 #include "snapshot.h"
 #include "vkcp2.h"
@@ -30,6 +31,7 @@ enum ExitCode {
     kExitRefused = 6,
     kExitNotTaken = 7,
     kExitBadFile = 8,
+    kExitSettingsRefused = 9,
 };
 
 constexpr const char *kFactoryLogin = "pakorvintelum";
@@ -43,13 +45,15 @@ constexpr std::int32_t kSaveTimeoutMs = 5000;
 const char kUsage[] =
     "usage: orvanectl --local ADDR [--login USER:PASSWORD] [--timeout MS] [--family N]\n"
     "                 [--json] [--show-secrets] [--save FILE]\n"
-    "                 discover|show|save|reboot|restore FILE\n"
+    "                 [--settings FILE] discover|show|save|reboot|restore FILE|apply\n"
     "  discover      find the router by broadcast; print its product identifier and address\n"
     "  show          find the router and print its LAN, WAN, MAC, wireless and link state\n"
     "  save          make the router keep its running settings over a reboot\n"
     "  reboot        restart the router (settings not saved are lost)\n"
     "  restore FILE  write a snapshot of show --save back (MAC clone when it differs, WAN\n"
     "                settings, wireless settings) and save\n"
+    "  apply         check the settings file of --settings as the wizard's pages do, then\n"
+    "                write it in the same order and save; nothing is written if any is refused\n"
     "  --local ADDR          address of this PC on the router's network (required)\n"
     "  --login USER:PASSWORD the router's login, if not the factory one\n"
     "  --timeout MS          wait for each reply of a read or write (2000)\n"
@@ -57,11 +61,15 @@ const char kUsage[] =
     "  --json                print discover and show as one JSON object\n"
     "  --show-secrets        print the PPPoE password and the wireless keys (hidden otherwise)\n"
     "  --save FILE           show: also write everything read to FILE (mode 0600)\n"
+    "  --settings FILE       apply: an INI file with [wan] type=dynamic|static|pppoe, address,\n"
+    "                        mask, gateway, dns1, dns2, user, password; [wireless] ssid,\n"
+    "                        security=none|wep|wpa2, key; [mac] clone\n"
     "Run it from the program folder: plug-ins are found in ./Lib.\n"
     "Exit codes: 0 done; 1 a read failed; 2 bad command line; 3 no session on ADDR;\n"
     "4 no router answered; 5 no plug-in for the family; 6 the router refused the login;\n"
     "7 the router did not take a write, the save or the reboot;\n"
-    "8 the snapshot file cannot be written, read or understood.\n";
+    "8 the snapshot or settings file cannot be written, read or understood;\n"
+    "9 the settings file was refused (nothing was written).\n";
 
 struct Args {
     std::string command;
@@ -69,6 +77,7 @@ struct Args {
     std::string local;
     std::string login = kFactoryLogin;
     std::string saveFile;
+    std::string settingsFile;
     int timeoutMs = 2000;
     int family = kDefaultFamily;
     bool json = false;
@@ -133,6 +142,8 @@ bool ParseArgs(int argc, char **argv, Args *args, std::string *error) {
             }
         } else if (option == "--save") {
             args->saveFile = value;
+        } else if (option == "--settings") {
+            args->settingsFile = value;
         } else {
             *error = "unknown option: " + option;
             return false;
@@ -144,7 +155,7 @@ bool ParseArgs(int argc, char **argv, Args *args, std::string *error) {
     }
     args->command = words[0];
     if (args->command != "discover" && args->command != "show" && args->command != "save" &&
-        args->command != "reboot" && args->command != "restore") {
+        args->command != "reboot" && args->command != "restore" && args->command != "apply") {
         *error = "unknown command: " + args->command;
         return false;
     }
@@ -159,6 +170,10 @@ bool ParseArgs(int argc, char **argv, Args *args, std::string *error) {
     }
     if (!args->saveFile.empty() && args->command != "show") {
         *error = "--save goes with show";
+        return false;
+    }
+    if (args->settingsFile.empty() != (args->command != "apply")) {
+        *error = "apply needs --settings FILE, and --settings goes with apply";
         return false;
     }
     if (args->json && args->command != "discover" && args->command != "show") {
@@ -596,6 +611,48 @@ int Restore(const Args &args, Snapshot s) {
     return kExitOk;
 }
 
+// The pages' checks run over the router's copies first; only a file that
+// passes them all reaches the router, in the submit's order.
+int Apply(const Args &args, const orvanectl::SettingsFile &file) {
+    Reading r;
+    const int read = ReadAll(args, &r);
+    if (read != kExitOk) {
+        return read;
+    }
+    orvanectl::Plan plan;
+    const std::vector<std::string> refusals =
+        orvanectl::PlanSettings(file, r.snapshot.lan, r.snapshot.basic, r.snapshot.wls, &plan);
+    if (!refusals.empty()) {
+        for (const std::string &refusal : refusals) {
+            std::fprintf(stderr, "orvanectl: %s\n", refusal.c_str());
+        }
+        std::fprintf(stderr, "orvanectl: nothing was written\n");
+        return kExitSettingsRefused;
+    }
+    const int t = args.timeoutMs;
+    if (plan.cloneMac && CloneMacAddr(kConnection, plan.mac, t) == 0) {
+        return OperationFailed("writing the MAC address", kExitNotTaken);
+    }
+    if (plan.writeBasic && SetBasicInfo(kConnection, &plan.basic, t) == 0) {
+        return OperationFailed("writing the WAN settings", kExitNotTaken);
+    }
+    if (plan.writeWireless) {
+        // The security page sets the version it writes; security kept as the
+        // router has it still carries the version in the read codes.
+        if (!file.security && plan.wls.secType == SEC_TYPE_WPA_PSK) {
+            plan.wls.wpaVersion = WpaVersionToWrite(plan.wls.wpaVersion);
+        }
+        if (SetWlsBasicInfo(kConnection, &plan.wls, t) == 0) {
+            return OperationFailed("writing the wireless settings", kExitNotTaken);
+        }
+    }
+    if (RouterSave(kSaveTimeoutMs) == 0) {
+        return OperationFailed("saving the settings", kExitNotTaken);
+    }
+    std::printf("Applied and saved\n");
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -623,6 +680,16 @@ int main(int argc, char **argv) {
         if (!orvanectl::ReadFile(args.operand, &text, &error) ||
             !orvanectl::ParseSnapshot(text, &snapshot, &error)) {
             std::fprintf(stderr, "orvanectl: %s: %s\n", args.operand.c_str(), error.c_str());
+            return kExitBadFile;
+        }
+    }
+
+    orvanectl::SettingsFile settings;
+    if (args.command == "apply") {
+        std::string text;
+        if (!orvanectl::ReadFile(args.settingsFile, &text, &error) ||
+            !orvanectl::ParseSettingsFile(text, &settings, &error)) {
+            std::fprintf(stderr, "orvanectl: %s: %s\n", args.settingsFile.c_str(), error.c_str());
             return kExitBadFile;
         }
     }
@@ -669,6 +736,9 @@ int main(int argc, char **argv) {
     }
     if (args.command == "reboot") {
         return Reboot();
+    }
+    if (args.command == "apply") {
+        return Apply(args, settings);
     }
     return Restore(args, snapshot);
 }
