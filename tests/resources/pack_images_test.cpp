@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QSize>
 
+#include <string>
+
 namespace {
 
 using packs::ShippedPack;
@@ -69,6 +71,22 @@ TEST_P(PackImagesTest, EveryPictureDecodes) {
     const QImage icon(path("ICON", 10331, "png"));
     ASSERT_FALSE(icon.isNull()) << "application icon";
     EXPECT_EQ(icon.width(), icon.height());
+}
+
+// Dense screens take <id>@2x; one that is missing, broken or not exactly twice the
+// size would show a blurry, cut-off or misplaced picture on them only.
+TEST_P(PackImagesTest, EveryPictureHasATwiceAsDenseCopy) {
+    std::vector<std::string> wrong;
+    for (int id : pngIds()) {
+        const QString dense = root_ + QStringLiteral("/QVPNG/%1@2x.png").arg(id);
+        QImageReader reader(dense);
+        const QImage image = reader.read();
+        if (image.isNull() || image.size() != pngSize(id) * 2) {
+            wrong.push_back(std::to_string(id) + (image.isNull() ? " missing" : " wrong size"));
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " dense copies wrong, the first "
+                               << wrong.front();
 }
 
 TEST_P(PackImagesTest, ProgressAnimationHasSeveralFrames) {

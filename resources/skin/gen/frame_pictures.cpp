@@ -23,9 +23,7 @@ constexpr int kLineIconSize = 28;
 constexpr int kAppIconSize = 256;
 
 QImage canvas(QSize size, const QColor &fill = Qt::transparent) {
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(fill);
-    return img;
+    return makeCanvas(size, fill);
 }
 
 void begin(QPainter &p) {

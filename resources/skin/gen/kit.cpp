@@ -6,6 +6,29 @@
 
 namespace skin {
 
+namespace {
+qreal &canvasRatio() {
+    static qreal ratio = 1.0;
+    return ratio;
+}
+} // namespace
+
+QImage makeCanvas(QSize logical, const QColor &fill) {
+    const qreal ratio = canvasRatio();
+    QImage img(logical * ratio, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    img.fill(fill);
+    return img;
+}
+
+CanvasScale::CanvasScale(qreal ratio) : previous_(canvasRatio()) {
+    canvasRatio() = ratio;
+}
+
+CanvasScale::~CanvasScale() {
+    canvasRatio() = previous_;
+}
+
 QFont skinFont(int pixelSize, bool bold) {
     QFont f(kFontFamily);
     f.setPixelSize(pixelSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -35,6 +36,22 @@ inline const QString kFontFamily = QStringLiteral("DejaVu Sans");
 constexpr int kMinTextPixels = 12;
 
 QFont skinFont(int pixelSize, bool bold);
+
+// Every picture is drawn in logical pixels. A canvas carries the device pixel ratio
+// of the CanvasScale in force when it is made, and a painter on it scales by that
+// ratio by itself, so the same drawing code makes the sharp copy for dense screens.
+QImage makeCanvas(QSize logical, const QColor &fill);
+
+class CanvasScale {
+public:
+    explicit CanvasScale(qreal ratio);
+    ~CanvasScale();
+    CanvasScale(const CanvasScale &) = delete;
+    CanvasScale &operator=(const CanvasScale &) = delete;
+
+private:
+    qreal previous_;
+};
 
 struct TextStyle {
     int pixelSize = 13;

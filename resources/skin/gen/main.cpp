@@ -1,11 +1,14 @@
 // Generates the pictures of one language pack from its string table:
 //   orvane_skin_gen --strings <lang>.txt --out <dir> [--strict]
-// writes <dir>/QVPNG/<id>.png, QVGIF/<id>.gif, ICON/<id>.png and contact-sheet.png.
+// writes <dir>/QVPNG/<id>.png, QVPNG/<id>@2x.png (the same picture at twice the pixel
+// density, for screens with a device pixel ratio of 2), QVGIF/<id>.gif, ICON/<id>.png and
+// contact-sheet.png.
 // Problems (missing texts, texts that do not fit) are warnings, or errors with --strict.
 //   orvane_skin_gen --app-icons <dir>
 // writes the application icon for the desktop's icon theme: <dir>/<n>x<n>.png in the
 // theme's sizes and <dir>/scalable.svg.
 #include "contact_sheet.h"
+#include "kit.h"
 #include "picture.h"
 #include "preview.h"
 
@@ -68,6 +71,25 @@ int writeAppIcons(const QString &outDir) {
         skin::drawAppIcon(p, kScalableIconSize);
     }
     return QFileInfo(svgPath).size() > 0 ? 0 : 1;
+}
+
+constexpr qreal kDenseRatio = 2.0;
+
+// The dense copy is drawn by the same code with the canvas at twice the pixel density;
+// its text problems are those of the 1x picture, reported once.
+bool writeDense(const skin::Picture &pic, const skin::StringTable &strings,
+                const QString &plainPath, QSize plainSize) {
+    const skin::Context quiet(strings, nullptr);
+    const skin::CanvasScale scale(kDenseRatio);
+    const QImage dense = pic.draw(quiet);
+    QString path = plainPath;
+    path.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+    if (dense.size() != plainSize * kDenseRatio || !dense.save(path, "PNG")) {
+        std::fprintf(stderr, "orvane_skin_gen: cannot write %s as twice %dx%d\n", qPrintable(path),
+                     plainSize.width(), plainSize.height());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -148,6 +170,8 @@ int main(int argc, char **argv) {
         }
         sheet.push_back({pic.id, pic.group, img, {}});
         drawn.emplace(pic.id, img);
+        if (pic.kind == skin::Kind::Png && !writeDense(pic, strings, path, img.size()))
+            ok = false;
     }
 
     if (previews && ok) {

@@ -31,8 +31,7 @@ const Placement kBelow{QRectF(24, 112, 556, 292), QSizeF(400, 150)};
 
 QImage page(const Context &ctx, int id, text::Heading heading, const Art &art,
             const Placement &place = Placement()) {
-    QImage img(kPageSize, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    QImage img = makeCanvas(kPageSize, Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
