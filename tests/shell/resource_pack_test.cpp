@@ -77,6 +77,11 @@ protected:
             spec.strings += QByteArray(r) + "\n";
         }
         spec.pngs.insert("QVPNG/372.png", test::solidImage(6, 4, qRgb(1, 2, 3)));
+        spec.pngs.insert("QVPNG/372@2x.png", test::solidImage(12, 8, qRgb(4, 5, 6)));
+        spec.pngs.insert("QVPNG/374.png", test::solidImage(5, 3, qRgb(7, 8, 9)));
+        spec.raw.insert("QVPNG/375.png", "not a picture");
+        spec.raw.insert("QVPNG/376@2x.png", "not a picture");
+        spec.pngs.insert("QVPNG/376.png", test::solidImage(5, 3, qRgb(7, 8, 9)));
         spec.pngs.insert("ICON/10331.png", test::solidImage(16, 16, qRgb(9, 9, 9)));
         spec.raw.insert("QVPNG/373.png", "not a picture");
         test::buildPack(spec, packPath());
@@ -224,6 +229,46 @@ TEST_F(PackTest, ImagesAreCachedPerLanguageAndMissingOnesAreFatal) {
               "Image Resource Error:999");
     EXPECT_TRUE(cache.tryImage(pack, 1033, 999, kTypePng).isNull());
     EXPECT_EQ(cache.size(), 1u);
+}
+
+// Which file a screen gets: the 2x copy only above a ratio of 1.5, else the 1x
+// one, which also stands in where the copy is missing or broken.
+TEST_F(PackTest, DenseScreensGetTheDoubleDensityCopy) {
+    ResourcePack pack;
+    ASSERT_TRUE(pack.loadFile(packPath()));
+    struct Case {
+        qreal ratio;
+        int id;
+        QSize pixels;
+        QRgb colour;
+        qreal imageRatio;
+    };
+    const Case cases[] = {
+        {1.0, 372, {6, 4}, qRgb(1, 2, 3), 1.0},  {1.25, 372, {6, 4}, qRgb(1, 2, 3), 1.0},
+        {1.5, 372, {6, 4}, qRgb(1, 2, 3), 1.0},  {1.75, 372, {12, 8}, qRgb(4, 5, 6), 2.0},
+        {2.0, 372, {12, 8}, qRgb(4, 5, 6), 2.0}, {3.0, 372, {12, 8}, qRgb(4, 5, 6), 2.0},
+        {2.0, 374, {5, 3}, qRgb(7, 8, 9), 1.0},  {2.0, 376, {5, 3}, qRgb(7, 8, 9), 1.0},
+    };
+    for (const Case &c : cases) {
+        ImageCache cache;
+        cache.setDevicePixelRatio(c.ratio);
+        const QImage image = cache.image(pack, 1033, c.id, kTypePng);
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", picture " << c.id);
+        EXPECT_EQ(image.size(), c.pixels);
+        EXPECT_EQ(image.pixel(0, 0), c.colour);
+        EXPECT_EQ(image.devicePixelRatio(), c.imageRatio);
+        EXPECT_EQ(logicalSize(image), c.id == 372 ? QSize(6, 4) : QSize(5, 3))
+            << "layout sees the same size on every screen";
+    }
+    ImageCache cache;
+    cache.setDevicePixelRatio(2.0);
+    EXPECT_TRUE(cache.tryImage(pack, 1033, 375, kTypePng).isNull());
+
+    // One cache across a change of screen density keeps both copies apart.
+    cache.setDevicePixelRatio(1.0);
+    EXPECT_EQ(cache.image(pack, 1033, 372, kTypePng).size(), QSize(6, 4));
+    cache.setDevicePixelRatio(2.0);
+    EXPECT_EQ(cache.image(pack, 1033, 372, kTypePng).size(), QSize(12, 8));
 }
 
 } // namespace

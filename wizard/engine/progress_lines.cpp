@@ -11,7 +11,10 @@ namespace orvane::engine {
 
 QPixmap paintProgressPage(shell::Shell &shell, const QSize &size,
                           const std::array<QLabel *, 2> &lines, const ProgressPictures &pictures) {
-    QPixmap offscreen(size);
+    // As dense as the screen, or the pictures' 2x copies would be drawn at 1x.
+    const qreal ratio = lines[0]->devicePixelRatioF();
+    QPixmap offscreen(size * ratio);
+    offscreen.setDevicePixelRatio(ratio);
     QPainter painter(&offscreen);
     const QRect page(QPoint(0, 0), size);
     painter.drawImage(page, shell.image(kPageBackgroundImage));
@@ -21,10 +24,12 @@ QPixmap paintProgressPage(shell::Shell &shell, const QSize &size,
         const QImage mark = shell.image(pictures.marks[i]);
         const QRect text = lines[i]->geometry();
         const double centreY = text.top() + QFontMetrics(lines[i]->font()).height() / 2.0;
-        const double iconLeft = text.left() - 1.4 * icon.width();
-        painter.drawImage(QPointF(iconLeft, centreY - icon.height() / 2.0), icon);
-        const double markLeft = iconLeft - 1.4 * mark.width();
-        painter.drawImage(QPointF(markLeft, centreY - mark.height() / 2.0), mark);
+        const QSizeF iconSize = icon.deviceIndependentSize();
+        const QSizeF markSize = mark.deviceIndependentSize();
+        const double iconLeft = text.left() - 1.4 * iconSize.width();
+        painter.drawImage(QPointF(iconLeft, centreY - iconSize.height() / 2.0), icon);
+        const double markLeft = iconLeft - 1.4 * markSize.width();
+        painter.drawImage(QPointF(markLeft, centreY - markSize.height() / 2.0), mark);
     }
     return offscreen;
 }

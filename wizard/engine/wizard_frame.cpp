@@ -145,24 +145,26 @@ void CWizardFrame::loadTextsAndImages() {
 }
 
 void CWizardFrame::computeLayout() {
-    const QImage stepImage = stepImages_[0];
-    headerRect_ = QRect(QPoint(0, 0), header_.size());
-    stepRect_ = QRect(QPoint(0, header_.height()), stepImage.size());
-    barRect_ = QRect(QPoint(0, header_.height() + stepImage.height()), bar_.size());
-    setFixedSize(header_.width(), header_.height() + stepImage.height() + bar_.height());
-    pageArea_ = QRect(QPoint(stepRect_.right() + 1, header_.height()), pageBackground_.size());
-    messageBoxSize_ =
-        shell_.images()
-            .image(shell_.pack(), shell_.currentLangId(), kImageMessageBox, shell::kTypePng)
-            .size();
+    // Logical sizes: on a dense screen the pictures have twice the pixels.
+    const QSize header = shell::logicalSize(header_);
+    const QSize step = shell::logicalSize(stepImages_[0]);
+    const QSize bar = shell::logicalSize(bar_);
+    headerRect_ = QRect(QPoint(0, 0), header);
+    stepRect_ = QRect(QPoint(0, header.height()), step);
+    barRect_ = QRect(QPoint(0, header.height() + step.height()), bar);
+    setFixedSize(header.width(), header.height() + step.height() + bar.height());
+    pageArea_ =
+        QRect(QPoint(stepRect_.right() + 1, header.height()), shell::logicalSize(pageBackground_));
+    messageBoxSize_ = shell::logicalSize(shell_.images().image(
+        shell_.pack(), shell_.currentLangId(), kImageMessageBox, shell::kTypePng));
 
     const QSize buttonImage =
-        shell_.image(kImageButtonSize).size(); // the Back button's normal picture
+        shell::logicalSize(shell_.image(kImageButtonSize)); // the Back button's normal picture
     const int bw = buttonImage.width() + 2;
     const int bh = buttonImage.height() + 2;
     const int gap = shell_.pack().integer(kIdButtonGap);
-    const int x0 = bar_.width() - 3 * bw - 5 * gap;
-    const int y = header_.height() + stepImage.height() + bar_.height() / 2 - bh / 2;
+    const int x0 = bar.width() - 3 * bw - 5 * gap;
+    const int y = header.height() + step.height() + bar.height() / 2 - bh / 2;
     const QRect backRect(x0, y, bw, bh);
     const QRect nextRect(backRect.x() + bw + gap, y, bw, bh);
     const QRect finishRect(nextRect.x() + bw + gap, y, bw, bh);
@@ -494,7 +496,9 @@ void CWizardFrame::dropBackgroundCache() {
 
 void CWizardFrame::paintEvent(QPaintEvent *) {
     if (!backgroundValid_) {
-        background_ = QPixmap(size());
+        const qreal ratio = devicePixelRatioF();
+        background_ = QPixmap(size() * ratio);
+        background_.setDevicePixelRatio(ratio);
         QPainter painter(&background_);
         painter.drawImage(headerRect_, header_);
         painter.drawImage(stepRect_, stepImages_[step_ - 1]);

@@ -92,7 +92,9 @@ void CWizardPage::placeControl(QWidget *control, int rectId, const QRect &templa
 }
 
 void CWizardPage::paintEvent(QPaintEvent *) {
-    QPixmap offscreen(size());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap offscreen(size() * ratio);
+    offscreen.setDevicePixelRatio(ratio);
     {
         QPainter painter(&offscreen);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -189,15 +189,19 @@ QFont ResourcePack::font(int faceId) const {
     return f;
 }
 
-QString ResourcePack::resourcePath(const char *type, int id) const {
-    return QStringLiteral("%1/%2/%3.%4")
+QString ResourcePack::resourcePath(const char *type, int id, QStringView suffix) const {
+    return QStringLiteral("%1/%2/%3%4.%5")
         .arg(currentRoot(), QLatin1String(type))
         .arg(id)
-        .arg(extensionOf(type));
+        .arg(suffix, extensionOf(type));
 }
 
 QByteArray ResourcePack::resourceData(const char *type, int id) const {
-    QFile file(resourcePath(type, id));
+    return resourceData(type, id, {});
+}
+
+QByteArray ResourcePack::resourceData(const char *type, int id, QStringView suffix) const {
+    QFile file(resourcePath(type, id, suffix));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -91,8 +91,11 @@ public:
     // Raw bytes of resource <type>/<id> (e.g. "QVGIF", 10334) of the current
     // pack; empty when absent.
     QByteArray resourceData(const char *type, int id) const;
+    // The same for a variant of the resource: suffix "@2x" reads <type>/<id>@2x,
+    // the copy drawn at twice the pixel density.
+    QByteArray resourceData(const char *type, int id, QStringView suffix) const;
     // Path of the resource for Qt readers, e.g. ":/orvane/pack3/QVPNG/372.png".
-    QString resourcePath(const char *type, int id) const;
+    QString resourcePath(const char *type, int id, QStringView suffix = {}) const;
     // The application icon; null when the pack has none.
     QIcon icon() const;
 

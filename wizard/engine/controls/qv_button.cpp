@@ -129,7 +129,7 @@ bool CQvButton::isShifted(int state, int previousState) {
 
 QSize CQvButton::sizeHint() const {
     if (!images_[kImageNormal].isNull()) {
-        return images_[kImageNormal].size();
+        return shell::logicalSize(images_[kImageNormal]);
     }
     const QFontMetrics metrics(textFont_);
     return metrics.size(Qt::TextSingleLine, text()) + QSize(2 * kTextMargin, 2 * kTextMargin);
@@ -217,16 +217,17 @@ void CQvButton::paintEvent(QPaintEvent *) {
     QRect imageRect;
     if (mode_ != kModeText && hasImages()) {
         const QImage &image = images_[imageFor(state_, previousState_, isEnabled())];
-        QPoint at((width() - image.width()) / 2, (height() - image.height()) / 2);
+        const QSize size = shell::logicalSize(image);
+        QPoint at((width() - size.width()) / 2, (height() - size.height()) / 2);
         if (mode_ == kModeImageText && withText) {
-            at = placement_ == kImageTop ? QPoint((width() - image.width()) / 2, kTextMargin)
-                                         : QPoint(kTextMargin, (height() - image.height()) / 2);
+            at = placement_ == kImageTop ? QPoint((width() - size.width()) / 2, kTextMargin)
+                                         : QPoint(kTextMargin, (height() - size.height()) / 2);
         }
         if (isShifted(state_, previousState_)) {
             at += QPoint(1, 1);
         }
         painter.drawImage(at, image);
-        imageRect = QRect(at, image.size());
+        imageRect = QRect(at, size);
     }
     if (!withText) {
         return;

@@ -296,13 +296,13 @@ CQvMsgBox::CQvMsgBox(QWidget *parent, const QString &caption, const QString &tex
 CQvMsgBox::~CQvMsgBox() = default;
 
 void CQvMsgBox::layOut() {
-    const QSize box = background_.isNull() ? kFallbackBox : background_.size();
+    const QSize box = background_.isNull() ? kFallbackBox : shell::logicalSize(background_);
     const int w = box.width();
     const int h = box.height();
     setFixedSize(box);
 
     const QImage okImage = ok_->image(CQvButton::kImageNormal);
-    const QSize button = okImage.isNull() ? kFallbackButton : okImage.size();
+    const QSize button = okImage.isNull() ? kFallbackButton : shell::logicalSize(okImage);
     const int bw = button.width();
     const int bh = button.height();
     shell::Shell *app = shell::Shell::instance();
@@ -317,7 +317,7 @@ void CQvMsgBox::layOut() {
     constexpr int kTextLeft = 84;
     constexpr int kRightMargin = 20;
     const int textWidth = std::max(1, w - kTextLeft - kRightMargin);
-    const QSize iconSize = icon_.isNull() ? QSize(48, 48) : icon_.size();
+    const QSize iconSize = icon_.isNull() ? QSize(48, 48) : shell::logicalSize(icon_);
     iconRect_ = packRect(kIconRect, QRect(QPoint(20, 28), iconSize));
     captionLabel_->setGeometry(packRect(kCaptionRect, QRect(kTextLeft, 22, textWidth, 24)));
     QRect textRect = packRect(kTextRect, QRect(kTextLeft, 52, textWidth, std::max(24, y - 56)));
@@ -389,8 +389,9 @@ void CQvMsgBox::paintEvent(QPaintEvent *) {
         painter.drawImage(0, 0, background_);
     }
     if (!icon_.isNull()) {
-        painter.drawImage(iconRect_.x() + (iconRect_.width() - icon_.width()) / 2,
-                          iconRect_.y() + (iconRect_.height() - icon_.height()) / 2, icon_);
+        const QSize iconSize = shell::logicalSize(icon_);
+        painter.drawImage(iconRect_.x() + (iconRect_.width() - iconSize.width()) / 2,
+                          iconRect_.y() + (iconRect_.height() - iconSize.height()) / 2, icon_);
     }
 }
 
