@@ -23,6 +23,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/../support/lsan.supp}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# ImageMagick's own tools, from beside compare: a convert earlier in PATH may be
+# something else of the same name.
+im=$(dirname "$(command -v compare)")
+convert() { "$im/convert" "$@"; }
+identify() { "$im/identify" "$@"; }
 # RMSE normalised to 0..1 (the figure in brackets of compare's output).
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
