@@ -43,7 +43,9 @@ inline const std::vector<int> kOwnIds = {
     10383, 10385, 10386, 10387, 10388, 10389, 10390, 10391, 10392, 10393, 10434, 10435, 10436,
     10437, 10438, 10439, 10440, 10441, 10458, 10459, 10284, 10285, 10286,
     // the wireless QR code: caption, file label, summary and finish rectangles
-    10451, 10452, 10453, 10454, 10422, 10423};
+    10451, 10452, 10453, 10454, 10422, 10423,
+    // the diagnosis's line in the failure boxes of the check and the verification
+    10234, 10235, 10236, 10237, 10239, 10241, 10243, 10245, 10247};
 
 inline const std::vector<int> kColourIds = {10011, 10012, 10013, 10014, 10015, 10016, 10017,
                                             10018, 10019, 10020, 10021, 10022, 10023, 10024,

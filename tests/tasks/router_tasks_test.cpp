@@ -288,8 +288,10 @@ TEST_F(NetworkCheck, HostAddressFailures) {
         c.setUp(*router, context());
         run();
         EXPECT_EQ(notes(), (Notes{{9300, 0, c.reason}, {9301, 0, 1}}));
+        // The search asks with the full reply time; the failure's diagnosis
+        // may look for the router, but only briefly.
         for (const std::string &call : router->calls()) {
-            EXPECT_EQ(call.find("NetWorkInit"), std::string::npos) << "no search after step 1";
+            EXPECT_NE(call, "GetRouterID 8000") << "no search after step 1";
         }
     }
 }

@@ -209,22 +209,42 @@ TEST_F(Submit, InternetChecks) {
         int32_t pingResult;
         Calls afterLink; // from the first stage 2 call on
         Notes end;
+        DiagnosisVerdict verdict;
     };
     const Calls link = {"GetLogicLinkStatus 1 8000"};
     const Calls pingAll = {"ChkInitCheckInetByPing",
                            "ChkConnectInetByPing 5 one.example,two.example,three.example",
                            "ChkCleanCheckInetByPing 5"};
+    // The failure's diagnosis: a ping of the router's LAN address, then a
+    // session of its own for the router's side, closed again.
+    const Calls pingRouter = {"ChkInitCheckInetByPing", "ChkConnectInetByPing 5 192.168.2.1",
+                              "ChkCleanCheckInetByPing 5"};
+    const Calls noSocket = {"ChkInitCheckInetByPing", "ChkCleanCheckInetByPing -1"};
+    const Calls diagnosisSession = {"NetWorkInit 192.168.2.100:61000",
+                                    "GetRouterID 3000",
+                                    "InitDllInfos",
+                                    "SearchSupportedProID",
+                                    "LoadLibraryByCommID 3",
+                                    "GetPhLinkStatus 1 3000",
+                                    "GetLogicLinkStatus 1 3000",
+                                    "SetConfigEnd 8000",
+                                    "NetWorkClean",
+                                    "UnloadLibrary"};
     const Case cases[] = {
         {"a host answers", 1, false, true, 0,
-         join<std::string>({link, kClose, pingAll, kOpen, {"SetConfigEnd 8000"}}), kStage2Done},
-        {"no host answers", 1, false, true, 6, join<std::string>({link, kClose, pingAll}),
-         kStage2Failed},
+         join<std::string>({link, kClose, pingAll, kOpen, {"SetConfigEnd 8000"}}), kStage2Done,
+         DiagnosisVerdict::None},
+        // The scripted probe gives every walk the same result: the router's
+        // address is as silent as the hosts.
+        {"no host answers", 1, false, true, 6,
+         join<std::string>({link, kClose, pingAll, pingRouter}), kStage2Failed,
+         DiagnosisVerdict::RouterSilent},
         {"a host answers, but not cleanly", 1, false, true, 3,
-         join<std::string>({link, kClose, pingAll}), kStage2Failed},
-        {"no ICMP socket", 1, false, false, 0,
-         join<std::string>(
-             {link, kClose, {"ChkInitCheckInetByPing", "ChkCleanCheckInetByPing -1"}}),
-         kStage2Failed},
+         join<std::string>({link, kClose, pingAll, pingRouter, diagnosisSession, pingAll}),
+         kStage2Failed, DiagnosisVerdict::HostsPing},
+        {"no ICMP socket: the diagnosis cannot judge the pings", 1, false, false, 0,
+         join<std::string>({link, kClose, noSocket, noSocket, diagnosisSession, noSocket}),
+         kStage2Failed, DiagnosisVerdict::None},
         {"DslStyleA pings the first host before the link, whatever it answers", 0, true, true, 6,
          join<std::string>({kClose,
                             {"ChkInitCheckInetByPing", "ChkConnectInetByPing 5 one.example",
@@ -232,7 +252,7 @@ TEST_F(Submit, InternetChecks) {
                             kOpen,
                             link,
                             {"SetConfigEnd 8000"}}),
-         kStage2Done},
+         kStage2Done, DiagnosisVerdict::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +269,7 @@ TEST_F(Submit, InternetChecks) {
         ASSERT_NE(id, calls.end());
         EXPECT_EQ(Calls(id + 1, calls.end()), c.afterLink);
         EXPECT_EQ(notes(), join<Note>({kStage1Done, c.end}));
+        EXPECT_EQ(context->data().diagnosis, c.verdict);
         context.reset();
     }
 }

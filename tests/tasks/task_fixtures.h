@@ -190,6 +190,10 @@ public:
     // The ping probe: whether its socket opens, and what a walk gives.
     bool pingOpens = true;
     int32_t pingResult = 0;
+    // A walk whose first name is listed here gives this result instead.
+    std::map<std::string, int32_t> pingResultFor;
+    // The HTTP probe, when set: what a fetch gives.
+    std::optional<int32_t> httpResult;
     // What the writes left in the router.
     BasicInfo writtenBasic{};
     WlsBasicInfo writtenWireless{};
@@ -410,13 +414,22 @@ public:
                 names += std::string(i > 0 ? "," : "") + list->names[i];
             }
             record("ChkConnectInetByPing " + std::to_string(handle) + " " + names);
-            return pingResult;
+            const auto special =
+                list->count > 0 ? pingResultFor.find(list->names[0]) : pingResultFor.end();
+            return special != pingResultFor.end() ? special->second : pingResult;
         };
         a.chkCleanCheckInetByPing = [this](int32_t handle) {
             std::lock_guard lock(mutex_);
             record("ChkCleanCheckInetByPing " + std::to_string(handle));
             return int32_t{1};
         };
+        if (httpResult) {
+            a.chkConnectInetByHttp = [this](const DomainList *list) {
+                std::lock_guard lock(mutex_);
+                record("ChkConnectInetByHttp " + std::to_string(list->count));
+                return *httpResult;
+            };
+        }
         return a;
     }
 

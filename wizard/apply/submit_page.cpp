@@ -1,5 +1,6 @@
 #include "submit_page.h"
 
+#include "diagnosis.h"
 #include "message_box.h"
 #include "progress_lines.h"
 #include "qv_picture.h"
@@ -122,7 +123,19 @@ intptr_t CCfgSubmit::handleMessage(int message, intptr_t wParam, intptr_t lParam
         const apply::SubmitReaction reaction = logic_.onTaskMessage(message, wParam, lParam);
         applyView();
         sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
-        react(reaction);
+        // A failed verification's box says which step failed, under the
+        // headline and advice.
+        const int line = tasks::isVerifyFailure(message, wParam, lParam)
+                             ? tasks::diagnosisLineId(router().data().diagnosis)
+                             : 0;
+        if (reaction.kind == apply::SubmitReaction::Kind::Box && line != 0 && services().textBox) {
+            const shell::ResourcePack &pack = shell().pack();
+            services().textBox(this, reaction.box.headline,
+                               pack.text(reaction.box.advice) + QLatin1Char('\n') + pack.text(line),
+                               engine::kStyleOk | boxIcon(reaction.box.icon));
+        } else {
+            react(reaction);
+        }
         return 0;
     }
     default:

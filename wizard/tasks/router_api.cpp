@@ -51,6 +51,7 @@ RouterApi accessLibraryApi() {
     api.chkInitCheckInetByPing = &ChkInitCheckInetByPing;
     api.chkConnectInetByPing = &ChkConnectInetByPing;
     api.chkCleanCheckInetByPing = &ChkCleanCheckInetByPing;
+    api.chkConnectInetByHttp = &ChkConnectInetByHttp;
 #endif
     api.takeAdapterTable = &takeSystemAdapterTable;
     return api;

@@ -66,6 +66,8 @@ struct RouterApi {
     std::function<int32_t(int32_t *socketHandle)> chkInitCheckInetByPing;
     std::function<int32_t(int32_t socketHandle, const DomainList *list)> chkConnectInetByPing;
     std::function<int32_t(int32_t socketHandle)> chkCleanCheckInetByPing;
+    // Internet probe by HTTP: 1 when one host of the list delivered a page.
+    std::function<int32_t(const DomainList *list)> chkConnectInetByHttp;
 
     // Fills the table with the PC's adapters (1, or 0 with count 0 when the
     // system lists none).

@@ -13,6 +13,7 @@
 #define ORVANE_TASKS_ROUTER_SESSION_H
 
 #include "clock.h"
+#include "diagnosis.h"
 #include "notifications.h"
 #include "protocol_key.h"
 #include "router_api.h"
@@ -84,6 +85,9 @@ struct RouterData {
     // the one saved by the search that found the router.
     uint32_t routerId = 0;
     uint32_t savedRouterId = 0;
+    // The verdict of the diagnosis that ran before the last failure box of a
+    // check or a verification; the page that shows the box reads it.
+    DiagnosisVerdict diagnosis = DiagnosisVerdict::None;
 };
 
 class RouterContext {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 
+#include "diagnosis.h"
 #include "session_log.h"
 #include "validation.h"
 
@@ -396,12 +397,16 @@ int OpenRouterSession(RouterContext &context, const TaskSettings &settings, Noti
 
 void NetworkCheckTask(RouterContext &context, const TaskSettings &settings,
                       std::shared_ptr<Notifier> notifier) {
-    Notifier *page = notifier.get();
-    if (page == nullptr || context.closing()) {
+    if (!notifier || context.closing()) {
         return;
     }
+    // The failure boxes come with a diagnosis; the heartbeat keeps the page
+    // itself.
+    DiagnosingPage diagnosing(*notifier, context, settings, DiagnosisScope::UpToWanPort,
+                              &isCheckFailure);
+    Notifier *page = &diagnosing;
     if (settings.enableNtw != 1) {
-        demonstrationCheck(context, page);
+        demonstrationCheck(context, notifier.get());
         return;
     }
     logTaskStep("network check", "start");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "diagnosis.h"
 #include "session_log.h"
 
 namespace orvane::tasks {
@@ -34,8 +35,9 @@ class SubmitRun {
 public:
     SubmitRun(RouterContext &context, const TaskSettings &settings,
               std::shared_ptr<Notifier> notifier)
-        : context_(context), settings_(settings), notifier_(std::move(notifier)), page_(*notifier_),
-          expectedId_(context.data().savedRouterId) {}
+        : context_(context), settings_(settings), notifier_(std::move(notifier)),
+          diagnosing_(*notifier_, context, settings, DiagnosisScope::Internet, &isVerifyFailure),
+          page_(diagnosing_), expectedId_(context.data().savedRouterId) {}
 
     void run();
 
@@ -77,6 +79,8 @@ private:
     RouterContext &context_;
     const TaskSettings &settings_;
     std::shared_ptr<Notifier> notifier_;
+    // A failed verification's box comes with a diagnosis.
+    DiagnosingPage diagnosing_;
     WatchedPage page_;
     // The router the network check found: whatever answers later must be it.
     uint32_t expectedId_;

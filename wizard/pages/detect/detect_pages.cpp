@@ -1,5 +1,6 @@
 #include "detect_pages.h"
 
+#include "diagnosis.h"
 #include "ip_address_edit.h"
 #include "message_box.h"
 #include "progress_lines.h"
@@ -330,7 +331,22 @@ intptr_t CNtwCheck::handleMessage(int message, intptr_t wParam, intptr_t lParam)
         const detect::NtwCheckReaction reaction = logic_.onTaskMessage(message, wParam, lParam);
         applyView();
         sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
-        react(reaction);
+        // A failure box the task diagnosed says which step failed, under
+        // the headline and advice.
+        const int line = tasks::isCheckFailure(message, wParam, lParam)
+                             ? tasks::diagnosisLineId(router().data().diagnosis)
+                             : 0;
+        if (reaction.kind == detect::NtwCheckReaction::Kind::Box && line != 0 &&
+            services().textBox) {
+            const int icon = reaction.box.icon == detect::BoxIcon::Stop ? engine::kIconStop
+                                                                        : engine::kIconWarning;
+            const shell::ResourcePack &pack = shell().pack();
+            services().textBox(this, reaction.box.headline,
+                               pack.text(reaction.box.advice) + QLatin1Char('\n') + pack.text(line),
+                               engine::kStyleOk | icon);
+        } else {
+            react(reaction);
+        }
         return 0;
     }
     default:
