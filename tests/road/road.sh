@@ -33,7 +33,16 @@
 #              loginmid (the router's login changes after the first write: the
 #              login box, then the writes go on and the road completes)
 #
-# The pauses of the wizard run ten times faster (ORVANE_TEST_TIME_DIVISOR).
+#   diag-STEP  one step of the path to the Internet broken; the failure box
+#              comes with the diagnosis's line, whose verdict the session log
+#              names: nodhcp (no lease: the check fails, address), wandown
+#              (the router's WAN port without link: the check fails, WAN
+#              link), nonames and noicmp (InetCheck=1 on the main road with no
+#              name resolving / no host answering ping: the verification
+#              fails, names / ping)
+#
+# The pauses of the wizard run ten times faster (ORVANE_TEST_TIME_DIVISOR;
+# four times in diag-nodhcp).
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +68,13 @@ if [ "${1:-}" != "--inner" ]; then
                                   --routersim-arg "wan_typ 1 2") ;;
     login) lab_args=(--routersim "$dist/routersim" --login "admin:Sesame-4711") ;;
     norouter) lab_args=() ;;
+    diag-nodhcp) lab_args=(--routersim "$dist/routersim" --no-dhcp) ;;
+    diag-wandown) lab_args=(--routersim "$dist/routersim" --routersim-arg --ph-link
+                            --routersim-arg down) ;;
+    diag-nonames) lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
+                            --routersim-arg 1500 --no-names) ;;
+    diag-noicmp) lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
+                           --routersim-arg 1500 --drop-icmp) ;;
     road-*)
         lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
                   --routersim-arg 1500)
@@ -109,15 +125,19 @@ rm -f "$work/default.ini"
 lang=1033
 case "$scenario" in *-de) lang=1031 ;; esac
 inet=0
-case "$scenario" in *-inet*) inet=1 ;; esac
+case "$scenario" in *-inet* | diag-nonames | diag-noicmp) inet=1 ;; esac
 printf '[Global]\nLangSwitch=2\nLangId=%s\nEnableNtw=1\nInetCheck=%s\n' "$lang" "$inet" \
     > "$work/default.ini"
 printf '[Domains]\nDomain1=www.wikipedia.org\nDomain2=www.example.com\nDomain3=www.example.org\n' \
     >> "$work/default.ini"
+# Without a lease the system's DHCP client gives up after a minute of real
+# time, as long as the check's ten minutes divided by ten: those get longer.
+divisor=10
+[ "$scenario" = diag-nodhcp ] && divisor=4
 mkdir -m 700 "$work/run" "$work/state"
 mkdir -p "$work/home/Desktop"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_STATE_HOME="$work/state" LANG=en_US.UTF-8 \
-    QT_QPA_PLATFORM=xcb ORVANE_TEST_TIME_DIVISOR=10
+    QT_QPA_PLATFORM=xcb ORVANE_TEST_TIME_DIVISOR=$divisor
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/support/lsan.supp}"
 log="$work/state/orvane/orvane.log"
 
@@ -162,6 +182,24 @@ click() {
     sleep 0.5
 }
 count_log() { grep -c -- "$1" "$log" 2>/dev/null || true; }
+# A failure's diagnosis runs before its box shows: wait until every diagnosis
+# that began has its verdict.
+wait_diagnosis() {
+    local i=0
+    while [ "$(count_log 'diagnosis start')" != "$(count_log 'diagnosis verdict')" ] &&
+        [ $i -lt 600 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    sleep 0.5
+}
+# The diagnosis named this verdict (docs/wizard.md lists the numbers).
+expect_verdict() {
+    wait_log "diagnosis verdict" 60
+    wait_diagnosis
+    grep -q "diagnosis verdict $1\$" "$log" ||
+        { grep diagnosis "$log" >&2; fail "the diagnosis did not name step $1"; }
+}
 # Exit asks first; Yes has the focus; the wizard ends with code 0. (Escape is
 # Exit only while the frame's own buttons have the focus; a page swallows it.)
 exit_wizard() {
@@ -276,7 +314,9 @@ main_road() {
         local i=0
         while ! grep -q "notify sent 9307 (0, " "$log" && [ $i -lt 120 ]; do
             if grep -qE "notify sent 93(2[0-6]) \(0, " "$log"; then
-                sleep 1; [ $i -eq 0 ] && shot submit_failed_box
+                sleep 1; wait_diagnosis
+                [ -n "$shots" ] && [ ! -e "$shots/${scenario}_submit_failed_box.png" ] &&
+                    shot submit_failed_box
                 focus_box
                 key Return
             else
@@ -354,7 +394,7 @@ login)
     ;;
 norouter)
     wait_log "notify sent 9289" 40
-    sleep 1; shot search_failed_box
+    sleep 1; wait_diagnosis; shot search_failed_box
     focus_box
     key Return
     wait_log "notify sent 9301 (0, 2)" 10
@@ -365,6 +405,23 @@ norouter)
     click 456 528 # Back
     page_entered 200; shot back_to_led
     exit_wizard
+    ;;
+diag-nodhcp | diag-wandown)
+    verdict=2; failing_box=9300; step=1
+    [ "$scenario" = diag-wandown ] && { verdict=5; failing_box=9311; step=2; }
+    wait_log "notify sent $failing_box (0, " 60
+    expect_verdict $verdict
+    shot failed_box
+    focus_box
+    key Return
+    wait_log "notify sent 9301 (0, $step)" 10
+    exit_wizard
+    ;;
+diag-nonames | diag-noicmp)
+    main_road dynamic none keep nohost
+    verdict=7
+    [ "$scenario" = diag-noicmp ] && verdict=8
+    expect_verdict $verdict
     ;;
 esac
 [ -z "$(grep -E 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:' "$work/out.log")" ] ||
