@@ -31,7 +31,9 @@
 #              (the WAN link stays down: one WAN connect, then the stage 2
 #              failure), nohost (-inet with no host answering ping),
 #              loginmid (the router's login changes after the first write: the
-#              login box, then the writes go on and the road completes)
+#              login box, then the writes go on and the road completes);
+#              with -restore after a FAIL, the failed page's "Restore the
+#              previous settings" must bring the router's state back
 #
 #   diag-STEP  one step of the path to the Internet broken; the failure box
 #              comes with the diagnosis's line, whose verdict the session log
@@ -79,11 +81,14 @@ if [ "${1:-}" != "--inner" ]; then
         lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
                   --routersim-arg 1500)
         case "$scenario" in
-        *-identity) lab_args+=(--routersim-arg --product-after-reboot --routersim-arg 0x00030102) ;;
-        *-wandown) lab_args+=(--routersim-arg --logic-link --routersim-arg down) ;;
-        *-nohost) lab_args+=(--drop-icmp) ;;
-        *-loginmid) lab_args+=(--routersim-arg --login-after-write
+        *-identity*) lab_args+=(--routersim-arg --product-after-reboot --routersim-arg 0x00030102) ;;
+        *-wandown*) lab_args+=(--routersim-arg --logic-link --routersim-arg down) ;;
+        *-nohost*) lab_args+=(--drop-icmp) ;;
+        *-loginmid*) lab_args+=(--routersim-arg --login-after-write
                                --routersim-arg "owner:Changed-99") ;;
+        esac
+        case "$scenario" in
+        *-restore) lab_args+=(--routersim-arg --set --routersim-arg "wlan_mbssid_str 1 Before-SSID") ;;
         esac
         ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
@@ -107,6 +112,12 @@ if [ "${1:-}" != "--inner" ]; then
             }
         done < "$LAB_DIR/expected-state"
         grep -q "reboot" "$LAB_ROUTERSIM_LOG" || fail "the router was never rebooted"
+    fi
+    if [ $rc -eq 0 ] && [ -s "$LAB_DIR/absent-state" ]; then
+        while IFS= read -r text; do
+            ! grep -qF -- "$text" "$LAB_DIR/routersim.state" ||
+                fail "still in the router's saved state after the restore: $text"
+        done < "$LAB_DIR/absent-state"
     fi
     [ $rc -eq 0 ] || { echo "== the router's log"; cat "${LAB_ROUTERSIM_LOG:-/dev/null}" 2>/dev/null | tail -40; }
     exit $rc
@@ -236,7 +247,7 @@ sleep 0.5; shot check_running
 # The main road from the connection type page on. $1 WAN, $2 security,
 # $3 MAC, $4 what fails ("" for nothing).
 main_road() {
-    local wan=$1 sec=$2 mac=$3 failing=$4 expect=$labdir/expected-state
+    local wan=$1 sec=$2 mac=$3 failing=$4 restore=${5:-0} expect=$labdir/expected-state
     : > "$expect"
     wait_log "notify sent 9301 (1, 2)" 30
     key Return; page_entered 184; shot connection_type
@@ -328,6 +339,15 @@ main_road() {
         sleep 1; focus_box; key Return # a box that came with the stage's failure
         sleep 0.5; shot submit_failed
         : > "$expect" # nothing to compare: the road did not complete
+        if [ "$restore" = 1 ]; then
+            # The failed page offers the previous settings; they go back.
+            click 460 337
+            wait_log "notify sent 9340 (1, 0)" 90
+            sleep 1; shot restored_box
+            focus_box; key Return
+            echo "wlan_mbssid_str 1 Before-SSID" > "$expect"
+            echo "Orvane Road" > "$labdir/absent-state"
+        fi
         click 456 528 # Back
         sleep 1; shot after_back
         exit_wizard
@@ -365,7 +385,9 @@ road-*)
     failing=""
     case "$rest" in *identity*) failing=identity ;; *wandown*) failing=wandown ;;
         *nohost*) failing=nohost ;; *loginmid*) failing=loginmid ;; esac
-    main_road "$wan" "$sec" "$mac" "$failing"
+    restore=0
+    case "$rest" in *restore*) restore=1 ;; esac
+    main_road "$wan" "$sec" "$mac" "$failing" "$restore"
     ;;
 tour | tour-de)
     wait_log "notify sent 9301 (1, 2)" 30

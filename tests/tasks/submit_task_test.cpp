@@ -6,6 +6,7 @@
 // an ending wizard.
 #include "task_fixtures.h"
 
+#include "restore_task.h"
 #include "session_log.h"
 #include "submit_task.h"
 
@@ -386,6 +387,53 @@ TEST_F(Submit, ClosingStopsTheTaskAtItsNextStep) {
     context->joinWorkers();
     EXPECT_EQ(router->calls().size(), callsBefore);
     EXPECT_EQ(notes(), (Notes{{9320, 1, 0}}));
+}
+
+// A restore after a submit that failed once it had written: what the check
+// read goes back in the submit's order, with the WPA version turned back into
+// the code a write takes, and only to the router that was read.
+class Restore : public Submit {
+protected:
+    void restore() { RestoreTask(*context, settings, page); }
+};
+
+TEST_F(Restore, WritesWhatWasReadBackToTheSameRouter) {
+    router->logicReadings.assign(40, 0); // the WAN link never comes up
+    routerFound();
+    RouterData &data = context->data();
+    std::snprintf(data.wlsRead.ssid, sizeof data.wlsRead.ssid, "Before");
+    data.wlsRead.wpaVersion = 4; // WPA2 as a read reports it
+    std::snprintf(data.wanMac, sizeof data.wanMac, "00-1A-2B-3C-4D-5E");
+    submit();
+    ASSERT_EQ(notes().back(), (Note{9307, 0, 2}));
+    ASSERT_TRUE(data.submitWrote);
+    router->clearCalls();
+    page = std::make_shared<RecordingPage>(context.get());
+    restore();
+    EXPECT_EQ(router->calls(),
+              join<std::string>({kOpen,
+                                 {"CloneMacAddr 1 00-1A-2B-3C-4D-5E 8000", "SetBasicInfo 1 8000",
+                                  "SetWlsBasicInfo 1 8000", "RouterSave 5000", "RouterReboot 5000"},
+                                 kClose}));
+    EXPECT_EQ(notes(), (Notes{{9340, 1, 0}}));
+    EXPECT_STREQ(router->writtenWireless.ssid, "Before");
+    EXPECT_EQ(router->writtenWireless.wpaVersion, 2) << "the read code 4 is WPA2, written as 2";
+    EXPECT_EQ(router->clonedMac, "00-1A-2B-3C-4D-5E");
+    EXPECT_FALSE(data.submitWrote);
+}
+
+TEST_F(Restore, AnotherRouterIsLeftAlone) {
+    router->productAfterReboot = 0x00030102u;
+    routerFound();
+    submit();
+    ASSERT_EQ(notes().back(), (Note{9307, 0, 1}));
+    router->clearCalls();
+    page = std::make_shared<RecordingPage>(context.get());
+    restore();
+    for (const char *write : {"CloneMacAddr", "SetBasicInfo", "SetWlsBasicInfo", "RouterSave"}) {
+        EXPECT_EQ(count(router->calls(), write), 0) << write << " to a router that was not read";
+    }
+    EXPECT_EQ(notes(), (Notes{{9340, 0, kRestoreAnotherRouter}}));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "message_box.h"
 #include "progress_lines.h"
 #include "qv_picture.h"
+#include "restore_task.h"
 #include "router_session.h"
+#include "session_log.h"
 #include "shell.h"
 #include "submit_task.h"
 #include "task_settings.h"
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 namespace orvane::pages {
 namespace {
@@ -22,6 +25,13 @@ constexpr int kIdLineRects[] = {10089, 10333};
 constexpr int kIdAnimationRect = 10076;
 const QRect kLineTemplates[] = {{110, 160, 380, 24}, {110, 210, 380, 24}};
 const QRect kAnimationTemplate(110, 262, 48, 48);
+// The restore offer: its button text and place, and the two outcomes.
+constexpr int kIdRestoreText = 10394;
+constexpr int kIdRestoredText = 10395;
+constexpr int kIdNotRestoredText = 10396;
+constexpr int kIdRestoreRect = 10397;
+constexpr int kIdProductTitle = 10000;
+const QRect kRestoreTemplate(110, 250, 260, 30);
 
 int boxIcon(apply::SubmitBoxIcon icon) {
     switch (icon) {
@@ -39,7 +49,7 @@ int boxIcon(apply::SubmitBoxIcon icon) {
 
 CCfgSubmit::CCfgSubmit(const engine::PageContext &context, QWidget *parent)
     : CWizardPage(engine::kPageCfgSubmit, context, parent),
-      animation_(new engine::CQvPicture(this)) {
+      animation_(new engine::CQvPicture(this)), restore_(new QPushButton(this)) {
     const char *names[] = {"configureLine", "verifyLine"};
     for (size_t i = 0; i < lines_.size(); ++i) {
         lines_[i] = new QLabel(this);
@@ -50,6 +60,9 @@ CCfgSubmit::CCfgSubmit(const engine::PageContext &context, QWidget *parent)
     animation_->hide();
     timer_.setInterval(context.services.scaled(apply::kSubmitTickMs));
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    restore_->setObjectName(QStringLiteral("restoreButton"));
+    restore_->hide();
+    connect(restore_, &QPushButton::clicked, this, [this] { startRestore(); });
     initialisePage();
 }
 
@@ -61,6 +74,9 @@ void CCfgSubmit::initialisePage() {
         placeControl(lines_[i], kIdLineRects[i], kLineTemplates[i]);
     }
     placeControl(animation_, kIdAnimationRect, kAnimationTemplate);
+    restore_->setText(pack.text(kIdRestoreText));
+    restore_->setAccessibleName(restore_->text());
+    placeControl(restore_, kIdRestoreRect, kRestoreTemplate);
     // Every picture the page can show is loaded now, so a broken pack fails
     // here and not in the middle of the submit.
     for (int id : {apply::kPicSubmitting, apply::kPicSubmitted, apply::kPicSubmitFailed,
@@ -101,6 +117,8 @@ void CCfgSubmit::applyView() {
 void CCfgSubmit::onPrepare() {
     languageCheck();
     logic_.enter();
+    restore_->hide();
+    restoring_ = false;
     timer_.stop(); // restarted: a new submit counts its ten minutes afresh
     applyView();
     sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
@@ -111,6 +129,22 @@ void CCfgSubmit::onPrepare() {
 }
 
 intptr_t CCfgSubmit::handleMessage(int message, intptr_t wParam, intptr_t lParam) {
+    if (restoring_) {
+        // The restore's own notifications; the failed submit's state stays.
+        switch (message) {
+        case tasks::kNotifyLoginNeeded:
+            services().loginBox(this);
+            return 0;
+        case tasks::kNotifyLoginRefused:
+            showBox(10147, 10301, engine::kStyleOk | engine::kIconWarning);
+            return 0;
+        case tasks::kNotifyRestoreDone:
+            restoreDone(wParam);
+            return 0;
+        default:
+            return CWizardPage::handleMessage(message, wParam, lParam);
+        }
+    }
     switch (message) {
     case tasks::kNotifySubmitStage:
     case tasks::kNotifyLoginNeeded:
@@ -136,6 +170,7 @@ intptr_t CCfgSubmit::handleMessage(int message, intptr_t wParam, intptr_t lParam
         } else {
             react(reaction);
         }
+        showRestoreOffer();
         return 0;
     }
     default:
@@ -159,6 +194,35 @@ void CCfgSubmit::react(const apply::SubmitReaction &reaction) {
     case Kind::None:
         return;
     }
+}
+
+void CCfgSubmit::showRestoreOffer() {
+    const bool offer =
+        logic_.status() == apply::kSubmitFailed && router().data().submitWrote && !restoring_;
+    restore_->setVisible(offer);
+    restore_->setEnabled(offer);
+}
+
+void CCfgSubmit::startRestore() {
+    if (restoring_ || logic_.status() != apply::kSubmitFailed) {
+        return;
+    }
+    restoring_ = true;
+    restore_->setEnabled(false);
+    sendToFrame(engine::kMsgSetButtons, 0, engine::kButtonsAllOff);
+    tasks::logEvent("restore asked for");
+    auto notifier = std::make_shared<engine::WidgetNotifier>(
+        this, [&router = router()] { return router.closing(); });
+    tasks::startRestoreTask(router(), engine::taskSettings(shell(), router().adapters()),
+                            std::move(notifier));
+}
+
+void CCfgSubmit::restoreDone(intptr_t restored) {
+    restoring_ = false;
+    showRestoreOffer(); // offered again only when nothing was restored
+    sendToFrame(engine::kMsgSetButtons, 0, logic_.view().buttonState);
+    showBox(kIdProductTitle, restored == 1 ? kIdRestoredText : kIdNotRestoredText,
+            engine::kStyleOk | (restored == 1 ? engine::kIconInformation : engine::kIconWarning));
 }
 
 void CCfgSubmit::moveOn() {

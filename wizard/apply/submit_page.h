@@ -12,6 +12,7 @@
 #include <array>
 
 class QLabel;
+class QPushButton;
 
 namespace orvane::engine {
 class CQvPicture;
@@ -29,6 +30,9 @@ public:
     QLabel *line(int index) const { return lines_[static_cast<size_t>(index)]; }
     engine::CQvPicture *animation() const { return animation_; }
     bool timerActive() const { return timer_.isActive(); }
+    // Offered on a failed page once the submit had begun writing: writes
+    // what the router held before back to it.
+    QPushButton *restoreButton() const { return restore_; }
     // One tick of the 200 ms timer, as the timer gives it.
     void tick();
 
@@ -46,11 +50,16 @@ private:
     void applyView();
     void react(const apply::SubmitReaction &reaction);
     void moveOn();
+    void showRestoreOffer();
+    void startRestore();
+    void restoreDone(intptr_t restored);
 
     apply::SubmitLogic logic_;
     std::array<QLabel *, 2> lines_{};
     engine::CQvPicture *animation_;
     QTimer timer_;
+    QPushButton *restore_;
+    bool restoring_ = false;
 };
 
 } // namespace orvane::pages

@@ -38,6 +38,16 @@ inline constexpr int kNotifySubmitFinish = 9326;
 // this to the page (wParam 0, lParam kButtonStateAllEnabled), and the page
 // passes it on as the frame's button-state message, which has this number.
 inline constexpr int kNotifyAskButtonState = 5162;
+
+// The restore after a failed submit is done (a notification of our own,
+// outside the numbers above): wParam 1 restored, 0 not; lParam the reason.
+inline constexpr int kNotifyRestoreDone = 9340;
+enum RestoreOutcome : int {
+    kRestoreDone = 0,
+    kRestoreNoRouter = 1,      // no session could be opened to the router
+    kRestoreAnotherRouter = 2, // the router that answers is not the one read
+    kRestoreWriteFailed = 3,   // a write or the save failed
+};
 inline constexpr int kButtonStateAllEnabled = 11;
 
 class Notifier {

@@ -88,6 +88,12 @@ struct RouterData {
     // The verdict of the diagnosis that ran before the last failure box of a
     // check or a verification; the page that shows the box reads it.
     DiagnosisVerdict diagnosis = DiagnosisVerdict::None;
+    // The submit began writing: the router may no longer hold what was read,
+    // and the read copies are what a restore writes back.
+    bool submitWrote = false;
+    // Whether the submit wrote a clone address (the restore then writes the
+    // WAN address that was read back).
+    bool submitClonedMac = false;
 };
 
 class RouterContext {

@@ -18,6 +18,21 @@ constexpr int32_t kSaveTimeoutMs = 5000;
 constexpr int32_t kAssignTimeoutMs = 8000;
 constexpr uint32_t kIdentifying = 0xFFFFFFFFu;
 
+// A read gives the WPA version in the record's codes (0 automatic, 3 WPA,
+// 4 WPA2), a write takes the router's (3 automatic, 1 WPA, 2 WPA2): written
+// back unchanged, a WPA2 network would come back with a version the router
+// does not know.
+int32_t wpaVersionToWrite(int32_t readVersion) {
+    switch (readVersion) {
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
 // One try of an operation under the session lock. The library's last error
 // is per thread, so it is asked on this thread right after the failure.
 int32_t attempt(RouterContext &context, RouterOperation operation, int32_t *lastError) {
@@ -100,6 +115,21 @@ int32_t attempt(RouterContext &context, RouterOperation operation, int32_t *last
             name = "SetConfigEnd";
             run(api.setConfigEnd, readMs);
             break;
+        case RouterOperation::RestoreMac:
+            name = "CloneMacAddr restore";
+            run(api.cloneMacAddr, kConnectionIndex, static_cast<const char *>(d.wanMac), readMs);
+            break;
+        case RouterOperation::RestoreBasic:
+            name = "SetBasicInfo restore";
+            run(api.setBasicInfo, kConnectionIndex, &d.basicRead, readMs);
+            break;
+        case RouterOperation::RestoreWireless: {
+            name = "SetWlsBasicInfo restore";
+            WlsBasicInfo info = d.wlsRead;
+            info.wpaVersion = wpaVersionToWrite(info.wpaVersion);
+            run(api.setWlsBasicInfo, kConnectionIndex, &info, readMs);
+            break;
+        }
         }
         int32_t error = -1;
         if (result == 0 && api.getQvLastError) {

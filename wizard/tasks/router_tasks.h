@@ -65,6 +65,10 @@ enum class RouterOperation {
     Reboot,           // RouterReboot(5000)
     ConnectWan,       // SetWanConn(1, 1, 8000)
     EndConfiguration, // SetConfigEnd(8000)
+    // A restore after a failed submit: what was read, written back.
+    RestoreMac,      // CloneMacAddr(1, current WAN MAC as read, 8000)
+    RestoreBasic,    // SetBasicInfo(1, read copy, 8000)
+    RestoreWireless, // SetWlsBasicInfo(1, read copy, 8000)
 };
 
 // One try of the operation: 0, or -1 (also when the export is missing).

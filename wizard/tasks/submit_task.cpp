@@ -206,10 +206,14 @@ bool SubmitRun::firstSteps() {
 
 bool SubmitRun::writeAndSave() {
     logTaskStep("submit", "writing the settings");
+    // From the first write on, the router may hold neither what was read nor
+    // what was chosen: the failed page then offers to write the read back.
+    RouterData &data = context_.data();
+    data.submitWrote = true;
     // A clone address the user never chose (the MAC page was not on the way)
     // is not a setting: the router keeps its own.
-    if (settings_.macClone && context_.data().cloneMac[0] != '\0' &&
-        !operation(RouterOperation::WriteMacClone)) {
+    data.submitClonedMac = settings_.macClone && data.cloneMac[0] != '\0';
+    if (data.submitClonedMac && !operation(RouterOperation::WriteMacClone)) {
         return false;
     }
     if (!operation(RouterOperation::WriteBasic) ||
@@ -326,6 +330,8 @@ bool SubmitRun::internetReachable() {
 
 void SubmitRun::run() {
     logTaskStep("submit", "start");
+    context_.data().submitWrote = false;
+    context_.data().submitClonedMac = false;
     if (!firstSteps() || !writeAndSave() || !rebootAndWait() || !sameRouterBack()) {
         return;
     }

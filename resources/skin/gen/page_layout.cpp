@@ -105,7 +105,11 @@ const std::vector<PageLayout> &pageLayouts() {
         const std::vector<int> submit1 = {10251, 10257, 10259};
         const std::vector<int> submit2 = {10253, 10255, 10261, 10282};
         for (int id : {458, 452, 470}) {
-            PageLayout l{id, 3, 1, {}, {10089, 10333}, {submit1, submit2}, id == 458 ? 10076 : 0};
+            // The failed page may offer to restore the previous settings (10397).
+            const std::vector<int> controls =
+                id == 470 ? std::vector<int>{10397} : std::vector<int>{};
+            PageLayout l{
+                id, 3, 1, controls, {10089, 10333}, {submit1, submit2}, id == 458 ? 10076 : 0};
             t.push_back(l);
         }
         return t;
