@@ -138,7 +138,7 @@ add_custom_target(deb
     COMMENT "Building ${ORVANE_DEB_FILE}"
     VERBATIM USES_TERMINAL)
 # Everything the install rules above and in the folders take files from.
-foreach(target orvane orvanectl routersim devcon ZrAi Vkcp2 VkcpWlsG orvane-nethelper
+foreach(target orvane orvanectl routersim devcon ZrAi Vkcp2 VkcpWlsG VkcpDsl orvane-nethelper
                orvane_packs orvane_app_icons orvane_package_files)
     if(TARGET ${target})
         add_dependencies(deb ${target})

@@ -52,6 +52,24 @@ void copyBasicInfo(const ReplyStore &store, int index, BasicInfo &info) {
     info.pppEchoRequest = store.number(Key::WanPppEcRq, index);
 }
 
+void copyPvcInfo(const ReplyStore &store, int index, PvcInfo &pvc) {
+    pvc.vpi = store.number(Key::DslVpi, index);
+    pvc.vci = store.number(Key::DslVci, index);
+    pvc.dslConnType = store.number(Key::DslTyp, index);
+    pvc.encapsulation = store.number(Key::DslEncap, index);
+    copyField(store.text(Key::DslPppSvNm, index), pvc.pppServiceName);
+    pvc.dialOnDemand = store.number(Key::DslPppDod, index);
+    pvc.idleMinutes = store.number(Key::DslPppIdle, index);
+    copyField(store.text(Key::DslPppUsr, index), pvc.pppUser);
+    copyField(store.text(Key::DslPppPwd, index), pvc.pppPassword);
+    pvc.useStaticIp = store.number(Key::DslStcEn, index);
+    pvc.ipAddress = address(store, Key::DslIp, index);
+    pvc.subnetMask = address(store, Key::DslMsk, index);
+    pvc.gateway = address(store, Key::DslGw, index);
+    pvc.dns1 = address(store, Key::DslDns1, index);
+    pvc.dns2 = address(store, Key::DslDns2, index);
+}
+
 bool copyWlsBasicInfo(const ReplyStore &store, int index, WlsBasicInfo &info) {
     info.apMode = store.number(Key::WlanApMode);
     info.multiPointMode = store.number(Key::WlanModeMptAp);

@@ -16,8 +16,10 @@ inline constexpr int kWanIndexMax = 8;
 inline constexpr int kWlanIndexMax = 4;
 
 // connType and the DSL block are left alone: the WAN type comes from its own
-// query.
+// query, the DSL block from copyPvcInfo.
 void copyBasicInfo(const ReplyStore &store, int index, BasicInfo &info);
+// Every field of the circuit block but the reserved ones.
+void copyPvcInfo(const ReplyStore &store, int index, PvcInfo &pvc);
 // Returns false when the router reports an authentication type this record
 // cannot express; every other field is still copied.
 bool copyWlsBasicInfo(const ReplyStore &store, int index, WlsBasicInfo &info);

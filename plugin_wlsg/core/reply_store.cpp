@@ -19,7 +19,7 @@ constexpr KeySpec indexed(std::string_view name, ValueKind kind, int slots, std:
     return {name, kind, true, slots, width};
 }
 
-constexpr std::array<KeySpec, kKeyCount> kKeys = {{
+constexpr std::array<KeySpec, kAllKeyCount> kKeys = {{
     single("lan_ip", T, 64),
     single("lan_msk", T, 64),
     indexed("wan_typ", N, 8),
@@ -73,17 +73,32 @@ constexpr std::array<KeySpec, kKeyCount> kKeys = {{
     indexed("wan_ph_link", N, 8),
     indexed("wan_logic_link", N, 8),
     indexed("wan_conn", N, 8),
+    indexed("dsl_vpi", N, 8),
+    indexed("dsl_vci", N, 8),
+    indexed("dsl_typ", N, 8),
+    indexed("dsl_encap", N, 8),
+    indexed("dsl_ppp_usr", T, 8, kPppNameWidth),
+    indexed("dsl_ppp_pwd", T, 8, kPppNameWidth),
+    indexed("dsl_ppp_svNm", T, 8, kPppServiceWidth),
+    indexed("dsl_ppp_dod", N, 8),
+    indexed("dsl_ppp_idle", N, 8),
+    indexed("dsl_stc_en", N, 8),
+    indexed("dsl_ip", T, 8, kAddressWidth),
+    indexed("dsl_msk", T, 8, kAddressWidth),
+    indexed("dsl_gw", T, 8, kAddressWidth),
+    indexed("dsl_dns1", T, 8, kAddressWidth),
+    indexed("dsl_dns2", T, 8, kAddressWidth),
 }};
 
 struct Layout {
-    std::array<std::size_t, kKeyCount> offset{}; // into numbers_ or texts_
+    std::array<std::size_t, kAllKeyCount> offset{}; // into numbers_ or texts_
     std::size_t numbers = 0;
     std::size_t texts = 0;
 };
 
 constexpr Layout makeLayout() {
     Layout layout;
-    for (std::size_t i = 0; i < kKeyCount; ++i) {
+    for (std::size_t i = 0; i < kAllKeyCount; ++i) {
         const KeySpec &spec = kKeys[i];
         if (spec.kind == ValueKind::Number) {
             layout.offset[i] = layout.numbers;
@@ -111,8 +126,18 @@ constexpr bool tableIsSound() {
 }
 static_assert(tableIsSound(), "reply key table");
 
-// Every reply line names a key: one hash and one comparison find it.
-constexpr orvane::KeyIndex<kKeyCount> kKeyIndex(kKeys);
+constexpr std::array<KeySpec, kKeyCount> commonKeys() {
+    std::array<KeySpec, kKeyCount> out{};
+    for (std::size_t i = 0; i < kKeyCount; ++i) {
+        out[i] = kKeys[i];
+    }
+    return out;
+}
+
+// Every reply line names a key: one hash and one comparison find it. The
+// hash cannot tell "dsl_vpi" from "dsl_vci" (it samples neither letter), so
+// the few DSL keys are compared one by one after it.
+constexpr orvane::KeyIndex<kKeyCount> kKeyIndex(commonKeys());
 
 std::size_t slotOf(int index) {
     return static_cast<std::size_t>(index - 1);
@@ -161,19 +186,30 @@ void parseLine(std::string_view line, ReplyStore &store, int &stored) {
 } // namespace
 
 static_assert(kLayout.numbers <= 256, "number slots");
-static_assert(kLayout.texts <= 8192, "text slots");
+static_assert(kLayout.texts <= 12288, "text slots");
 
 const KeySpec &keySpec(Key key) {
     return kKeys[static_cast<std::size_t>(key)];
 }
 
 Key findKey(std::string_view name) {
-    const std::size_t i = kKeyIndex.find(name);
-    return i == kKeyIndex.kNotFound ? Key::Count : static_cast<Key>(i);
+    if (const std::size_t i = kKeyIndex.find(name); i != kKeyIndex.kNotFound) {
+        return static_cast<Key>(i);
+    }
+    for (std::size_t i = kKeyCount; i < kAllKeyCount; ++i) {
+        if (kKeys[i].name == name) {
+            return static_cast<Key>(i);
+        }
+    }
+    return Key::Count;
 }
 
-ReplyStore::ReplyStore() {
+ReplyStore::ReplyStore(bool dslKeys) : dslKeys_(dslKeys) {
     clear();
+}
+
+bool ReplyStore::knows(Key key) const {
+    return static_cast<std::size_t>(key) < (dslKeys_ ? kAllKeyCount : kKeyCount);
 }
 
 void ReplyStore::clear() {
@@ -182,14 +218,14 @@ void ReplyStore::clear() {
 }
 
 std::int32_t ReplyStore::number(Key key, int index) const {
-    if (!inRange(key, index) || keySpec(key).kind != ValueKind::Number) {
+    if (!inRange(key, index) || !knows(key) || keySpec(key).kind != ValueKind::Number) {
         return 0;
     }
     return numbers_[kLayout.offset[static_cast<std::size_t>(key)] + slotOf(index)];
 }
 
 std::string_view ReplyStore::text(Key key, int index) const {
-    if (!inRange(key, index) || keySpec(key).kind != ValueKind::Text) {
+    if (!inRange(key, index) || !knows(key) || keySpec(key).kind != ValueKind::Text) {
         return {};
     }
     const KeySpec &spec = keySpec(key);
@@ -199,7 +235,7 @@ std::string_view ReplyStore::text(Key key, int index) const {
 }
 
 bool ReplyStore::setNumber(Key key, int index, std::int32_t value) {
-    if (!inRange(key, index) || keySpec(key).kind != ValueKind::Number) {
+    if (!inRange(key, index) || !knows(key) || keySpec(key).kind != ValueKind::Number) {
         return false;
     }
     numbers_[kLayout.offset[static_cast<std::size_t>(key)] + slotOf(index)] = value;
@@ -207,7 +243,7 @@ bool ReplyStore::setNumber(Key key, int index, std::int32_t value) {
 }
 
 bool ReplyStore::setText(Key key, int index, std::string_view value) {
-    if (!inRange(key, index) || keySpec(key).kind != ValueKind::Text) {
+    if (!inRange(key, index) || !knows(key) || keySpec(key).kind != ValueKind::Text) {
         return false;
     }
     const KeySpec &spec = keySpec(key);

@@ -67,10 +67,30 @@ enum class Key : std::uint8_t {
     WanPhLink,
     WanLogicLink,
     WanConn,
+    // The DSL circuit and its parameters: known only to a store of the DSL
+    // family, so a router of another family cannot fill them.
+    DslVpi,
+    DslVci,
+    DslTyp,
+    DslEncap,
+    DslPppUsr,
+    DslPppPwd,
+    DslPppSvNm,
+    DslPppDod,
+    DslPppIdle,
+    DslStcEn,
+    DslIp,
+    DslMsk,
+    DslGw,
+    DslDns1,
+    DslDns2,
     Count
 };
 
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
+// The keys every family's store understands, then those of the DSL family.
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::DslVpi);
+inline constexpr std::size_t kAllKeyCount = static_cast<std::size_t>(Key::Count);
+inline constexpr std::size_t kDslKeyCount = kAllKeyCount - kKeyCount;
 
 struct KeySpec {
     std::string_view name;
@@ -96,7 +116,11 @@ inline constexpr std::size_t kMaxLineLength = 4095;
 
 class ReplyStore {
 public:
-    ReplyStore();
+    // dslKeys: the store also holds the DSL circuit keys.
+    explicit ReplyStore(bool dslKeys = false);
+
+    // Whether this store holds the key; lines of other keys are ignored.
+    bool knows(Key key) const;
 
     void clear();
 
@@ -112,9 +136,10 @@ public:
 
 private:
     static constexpr std::size_t kNumberSlots = 256;
-    static constexpr std::size_t kTextBytes = 8192;
+    static constexpr std::size_t kTextBytes = 12288;
     std::array<std::int32_t, kNumberSlots> numbers_{};
     std::array<char, kTextBytes> texts_{};
+    bool dslKeys_;
 };
 
 // Parses one reply payload into the store. Pure over its input: the same

@@ -29,13 +29,16 @@ bool indexIn(int index, int max) {
 
 } // namespace
 
-Plugin::Plugin(PacketIo &io, std::FILE *diagnostics) : io_(io), diagnostics_(diagnostics) {}
+Plugin::Plugin(PacketIo &io, std::FILE *diagnostics) : Plugin(io, kWlsgFamily, diagnostics) {}
 
-int Plugin::getDllInfo(NetDllInfo *entry) {
+Plugin::Plugin(PacketIo &io, const Family &family, std::FILE *diagnostics)
+    : io_(io), family_(family), diagnostics_(diagnostics), store_(family.dslCircuit) {}
+
+int Plugin::getDllInfo(NetDllInfo *entry, const Family &family) {
     if (entry == nullptr) {
         return 0;
     }
-    entry->dllId = kFamilyId;
+    entry->dllId = family.id;
     entry->loaded = 0;
     entry->module = nullptr;
     return 1;
@@ -148,8 +151,20 @@ int Plugin::readBasic(int index, BasicInfo &info, int timeoutMs) {
                   timeoutMs)) {
         return 0;
     }
+    // Every request comes before the copy: a read that fails leaves the
+    // whole record as it was.
+    if (family_.dslCircuit &&
+        !readKeys({Key::DslVpi, Key::DslVci, Key::DslTyp, Key::DslEncap, Key::DslPppUsr,
+                   Key::DslPppPwd, Key::DslPppSvNm, Key::DslPppDod, Key::DslPppIdle, Key::DslStcEn,
+                   Key::DslIp, Key::DslMsk, Key::DslGw, Key::DslDns1, Key::DslDns2},
+                  timeoutMs)) {
+        return 0;
+    }
     std::lock_guard guard(lock_);
     copyBasicInfo(store_, index, info);
+    if (family_.dslCircuit) {
+        copyPvcInfo(store_, index, info.pvc);
+    }
     return 1;
 }
 
@@ -303,8 +318,11 @@ int Plugin::setBasicInfo(int index, const BasicInfo *info, int timeoutMs) {
         parameterError("VkcpConfigWlsRouter");
         return 0;
     }
+    // A DSL router has no Ethernet WAN to write: its basic settings are the
+    // circuit block.
     Payload payload;
-    if (!buildBasicInfoPayload(index, *info, payload)) {
+    if (family_.dslCircuit ? !buildPvcPayload(index, info->pvc, payload)
+                           : !buildBasicInfoPayload(index, *info, payload)) {
         return 0;
     }
     return request(kTypeWrite, 0, payload.c_str(), Reply::Ignore, timeoutMs) ? 1 : 0;

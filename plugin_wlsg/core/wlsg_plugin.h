@@ -9,20 +9,24 @@
 #include <string_view>
 
 #include "exchange.h"
+#include "family.h"
 #include "packet_io.h"
 #include "reply_store.h"
 #include "router_records.h"
 
 namespace orvane::wlsg {
 
-inline constexpr std::int32_t kFamilyId = 3;
-
 class Plugin {
 public:
-    // Diagnostics go to `diagnostics` (standard output in the module).
+    // Diagnostics go to `diagnostics` (standard output in the module). The
+    // first form is the wireless family's plug-in.
     explicit Plugin(PacketIo &io, std::FILE *diagnostics = stdout);
+    Plugin(PacketIo &io, const Family &family, std::FILE *diagnostics = stdout);
 
-    static int getDllInfo(NetDllInfo *entry);
+    // Static: the registry probes a module without starting it.
+    static int getDllInfo(NetDllInfo *entry, const Family &family = kWlsgFamily);
+
+    const Family &family() const { return family_; }
 
     int initModule();
     int setNetWorkStatus(const Session &session);
@@ -65,6 +69,7 @@ private:
     int readWlsAdv(WlsAdvInfo &info, int timeoutMs);
 
     PacketIo &io_;
+    const Family &family_;
     std::FILE *diagnostics_;
     mutable std::mutex sessionLock_;
     Session session_;

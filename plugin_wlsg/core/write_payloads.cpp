@@ -12,6 +12,9 @@ constexpr std::int32_t kAuthWpaPsk = 3;
 constexpr std::int32_t kWepAuthAuto = 0;
 constexpr std::int32_t kWepAuthRouterAuto = 3;
 constexpr int kWepKeySlots = 4;
+constexpr std::int32_t kVpiMax = 255;
+constexpr std::int32_t kVciMax = 65535;
+constexpr std::int32_t kEncapsulationMax = 5;
 
 bool addPppoe(int index, const BasicInfo &info, Payload &out) {
     out.add(Line("wan_ppp_mtu").number(index).number(info.pppMtu));
@@ -45,6 +48,27 @@ bool addDynamic(int index, const BasicInfo &info, Payload &out) {
     out.add(Line("wan_dns1").number(index).ipv4(info.dynDns1));
     out.add(Line("wan_dns2").number(index).ipv4(info.dynDns2));
     return out.ok();
+}
+
+// The static address goes with the PPP types too: the PPP pages ask for one
+// and write it whether or not its box is ticked.
+void addPvcPpp(int index, const PvcInfo &pvc, Payload &out) {
+    out.add(Line("dsl_ppp_usr").number(index).text(fieldText(pvc.pppUser)));
+    out.add(Line("dsl_ppp_pwd").number(index).text(fieldText(pvc.pppPassword)));
+    out.add(Line("dsl_ppp_svNm").number(index).text(fieldText(pvc.pppServiceName)));
+    out.add(Line("dsl_ppp_dod").number(index).number(pvc.dialOnDemand));
+    out.add(Line("dsl_ppp_idle").number(index).number(pvc.idleMinutes));
+    out.add(Line("dsl_stc_en").number(index).number(pvc.useStaticIp));
+    out.add(Line("dsl_ip").number(index).ipv4(pvc.ipAddress));
+}
+
+void addPvcIp(int index, const PvcInfo &pvc, Payload &out) {
+    out.add(Line("dsl_stc_en").number(index).number(pvc.useStaticIp));
+    out.add(Line("dsl_ip").number(index).ipv4(pvc.ipAddress));
+    out.add(Line("dsl_msk").number(index).ipv4(pvc.subnetMask));
+    out.add(Line("dsl_gw").number(index).ipv4(pvc.gateway));
+    out.add(Line("dsl_dns1").number(index).ipv4(pvc.dns1));
+    out.add(Line("dsl_dns2").number(index).ipv4(pvc.dns2));
 }
 
 void addWep(WlsBasicInfo &info, Payload &out) {
@@ -87,6 +111,44 @@ bool buildBasicInfoPayload(int index, const BasicInfo &info, Payload &out) {
     default:
         return addDynamic(index, info, out);
     }
+}
+
+DslGroup dslGroupOf(std::int32_t dslConnType) {
+    switch (dslConnType) {
+    case 0: // PPPoE, style A
+    case 1: // PPPoA, style A
+    case 6: // PPPoE, style B
+    case 7: // PPPoA, style B
+        return DslGroup::Ppp;
+    case 2: // MER
+    case 5: // IPoA
+    case 8: // static IP
+    case 9: // dynamic IP
+        return DslGroup::Ip;
+    case 3:  // bridging, style A
+    case 10: // bridge, style B
+        return DslGroup::Bridge;
+    default:
+        return DslGroup::Unknown;
+    }
+}
+
+bool buildPvcPayload(int index, const PvcInfo &pvc, Payload &out) {
+    const DslGroup group = dslGroupOf(pvc.dslConnType);
+    if (group == DslGroup::Unknown || pvc.vpi < 0 || pvc.vpi > kVpiMax || pvc.vci < 0 ||
+        pvc.vci > kVciMax || pvc.encapsulation < 0 || pvc.encapsulation > kEncapsulationMax) {
+        return false;
+    }
+    out.add(Line("dsl_vpi").number(index).number(pvc.vpi));
+    out.add(Line("dsl_vci").number(index).number(pvc.vci));
+    out.add(Line("dsl_typ").number(index).number(pvc.dslConnType));
+    out.add(Line("dsl_encap").number(index).number(pvc.encapsulation));
+    if (group == DslGroup::Ppp) {
+        addPvcPpp(index, pvc, out);
+    } else if (group == DslGroup::Ip) {
+        addPvcIp(index, pvc, out);
+    }
+    return out.ok();
 }
 
 bool buildWlsBasicInfoPayload(int index, WlsBasicInfo &info, Payload &out) {

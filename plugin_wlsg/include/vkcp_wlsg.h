@@ -1,6 +1,7 @@
 /* The exports of the wireless-router plug-in (family 3). The access library
  * finds them by name in Lib/VkcpWlsG.so; this header pins their C signatures
- * for anyone who calls them directly (tests, tools).
+ * for anyone who calls them directly (tests, tools). The DSL plug-in is built
+ * from the same core and exports the same functions (vkcp_dsl.h).
  *
  * Results are 1 for success and 0 for failure. Records are owned by the
  * caller and used only during the call. The last argument of every router

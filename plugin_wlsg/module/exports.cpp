@@ -1,12 +1,15 @@
-// The C exports of the plug-in: one Plugin for the life of the loaded module,
-// bound to the codec library the whole process shares.
+// The C exports of a plug-in module: one Plugin of the module's family for
+// the life of the loaded module, bound to the codec library the whole process
+// shares.
 #include "vkcp_wlsg.h"
 
+#include "module_family.h"
 #include "vkcp2.h"
 #include "wlsg_plugin.h"
 
 namespace {
 
+using orvane::wlsg::moduleFamily;
 using orvane::wlsg::PacketIo;
 using orvane::wlsg::Plugin;
 using orvane::wlsg::Session;
@@ -29,7 +32,7 @@ public:
 
 Plugin &plugin() {
     static CodecPacketIo io;
-    static Plugin instance(io);
+    static Plugin instance(io, moduleFamily());
     return instance;
 }
 
@@ -38,7 +41,7 @@ Plugin &plugin() {
 extern "C" {
 
 WLSG_API int GetDllInfo(NetDllInfo *entry) {
-    return Plugin::getDllInfo(entry);
+    return Plugin::getDllInfo(entry, moduleFamily());
 }
 
 WLSG_API int InitModule(void) {

@@ -60,6 +60,7 @@ for path in \
     usr/bin/orvane usr/bin/orvanectl usr/bin/routersim \
     usr/lib/orvane/orvane usr/lib/orvane/orvane.sh usr/lib/orvane/default.ini \
     usr/lib/orvane/libZrAi.so.0 usr/lib/orvane/libVkcp2.so.0 usr/lib/orvane/Lib/VkcpWlsG.so \
+    usr/lib/orvane/Lib/VkcpDsl.so \
     usr/lib/orvane/orvanectl usr/lib/orvane/routersim \
     usr/lib/orvane/zrres/1033/WirelessG.rcc usr/lib/orvane/zrres/1033/Profile.ini \
     usr/lib/orvane/zrres/1031/WirelessG.rcc usr/lib/orvane/zrres/1031/Profile.ini \

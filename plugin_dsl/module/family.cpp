@@ -1,0 +1,9 @@
+#include "module_family.h"
+
+namespace orvane::wlsg {
+
+const Family &moduleFamily() {
+    return kDslFamily;
+}
+
+} // namespace orvane::wlsg
