@@ -3,15 +3,14 @@
 #include "app_settings.h"
 #include "ip_address_edit.h"
 #include "message_boxes.h"
+#include "page_widgets.h"
 #include "qv_button.h"
 #include "router_session.h"
 #include "shell.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -21,11 +20,6 @@ namespace {
 using engine::PageContext;
 using settings::AddressField;
 using settings::PppoeField;
-
-constexpr int kIdLabelFace = 10321;
-constexpr int kIdTipColour = 10020;
-constexpr int kIdRadioColour = 10355;
-constexpr int kTipWidth = 300;
 
 // Static IP: address, mask, gateway, primary and secondary DNS.
 constexpr int kStcLabelTexts[] = {10104, 10105, 10106, 10107, 10108};
@@ -97,61 +91,6 @@ const QRect kCloneTemplate(24, 194, 112, 36);
 const QRect kFactoryTemplate(148, 194, 112, 36);
 constexpr int kCloneImages[] = {240, 242, 241, 243};
 constexpr int kFactoryImages[] = {244, 246, 245, 247};
-
-std::u16string u16(const QString &text) {
-    return {reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size())};
-}
-
-QString qtext(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString accessibleLabel(const shell::ResourcePack &pack, int id) {
-    return pack.text(id).remove(QLatin1Char(':')).trimmed();
-}
-
-// A tooltip in the hint colour, wrapped at the tip width when it is wider.
-QString tipText(const shell::ResourcePack &pack, int id) {
-    const QString text = pack.text(id);
-    QString body = text.toHtmlEscaped();
-    body.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    body.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    body =
-        QStringLiteral("<font color=\"%1\">%2</font>").arg(pack.colour(kIdTipColour).name(), body);
-    const QFontMetrics metrics(QToolTip::font());
-    bool wide = false;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        wide = wide || metrics.horizontalAdvance(line.trimmed()) > kTipWidth;
-    }
-    if (wide) {
-        return QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
-            .arg(kTipWidth)
-            .arg(body);
-    }
-    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(body);
-}
-
-settings::FieldLimits fieldLimits(const shell::ResourcePack &pack) {
-    return settings::FieldLimits::read([&pack](int id) { return pack.integer(id); });
-}
-
-void setRadioBackground(QWidget *w, const QColor &colour) {
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Button, colour);
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
-
-void chainTabs(std::initializer_list<QWidget *> widgets) {
-    QWidget *previous = nullptr;
-    for (QWidget *w : widgets) {
-        if (previous != nullptr) {
-            QWidget::setTabOrder(previous, w);
-        }
-        previous = w;
-    }
-}
 
 size_t addressIndex(AddressField field) {
     return static_cast<size_t>(field);
