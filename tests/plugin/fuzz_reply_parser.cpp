@@ -13,6 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace orvane::wlsg;
     ReplyStore store;
     parseReply(reinterpret_cast<const char *>(data), size, store);
+    // The DSL family's store: the same parser with the circuit keys known.
+    ReplyStore dslStore(true);
+    parseReply(reinterpret_cast<const char *>(data), size, dslStore);
+    for (int index = 1; index <= kWanIndexMax; ++index) {
+        PvcInfo pvc{};
+        copyPvcInfo(dslStore, index, pvc);
+    }
     for (int index = 1; index <= kWlanIndexMax; ++index) {
         WlsAllInfo all{};
         copyBasicInfo(store, index, all.basic);

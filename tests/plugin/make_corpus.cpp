@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
     std::vector<std::pair<std::string, std::string>> seeds;
 
     // One reply per key of the table, as a router answers a read.
-    for (std::size_t k = 0; k < kKeyCount; ++k) {
+    for (std::size_t k = 0; k < kAllKeyCount; ++k) {
         const KeySpec &spec = keySpec(static_cast<Key>(k));
         Line line(spec.name);
         if (spec.indexed) {
@@ -63,6 +63,13 @@ int main(int argc, char **argv) {
     seeds.emplace_back("multi_wan", join({&typ, &usr}));
     seeds.emplace_back("multi_wep", join({&ssid, &sec, &auth, &len, &val, &def, &en2}));
     seeds.emplace_back("multi_wpa", join({&sec, &auth, &psk, &sub3}));
+
+    Line vpi("dsl_vpi"), dslUsr("dsl_ppp_usr"), svc("dsl_ppp_svNm"), gw("dsl_gw");
+    vpi.number(8).number(255);
+    dslUsr.number(1).text(std::string(118, 'd') + "\xe4\xb8\xad");
+    svc.number(2).text(std::string(48, 's') + "\xc3\xa9");
+    gw.number(1).text("");
+    seeds.emplace_back("multi_dsl", join({&vpi, &dslUsr, &svc, &gw}));
 
     seeds.emplace_back("index_edges", "wan_typ 0 1\r\nwan_typ 9 1\r\nwan_typ 99 1\r\n"
                                       "wan_typ 100 1\r\nwan_typ -1 1\r\nwan_typ  1\r\nwan_typ");
