@@ -1,6 +1,7 @@
 # Builds one language pack (run with cmake -P):
 #   STRINGS    the string table of the language
-#   OVERRIDES  optional table whose entries replace those of STRINGS
+#   OVERRIDES  optional override tables, applied in order over STRINGS
+#              (merge_strings.cmake)
 #   SKIN_DIR   optional folder with QVPNG/, QVGIF/ and ICON/ of the language
 #   WORK_DIR   scratch folder of this pack
 #   OUTPUT     the .rcc to write
@@ -15,21 +16,8 @@ foreach(var STRINGS WORK_DIR OUTPUT RCC)
     endif()
 endforeach()
 
-file(READ "${STRINGS}" table)
-if(OVERRIDES)
-    file(STRINGS "${OVERRIDES}" lines REGEX "^[0-9]+=")
-    # A leading newline lets the first line match like every other.
-    set(table "\n${table}")
-    foreach(line IN LISTS lines)
-        string(REGEX MATCH "^[0-9]+" id "${line}")
-        string(REGEX MATCH "\n${id}=[^\n]*" found "${table}")
-        if(NOT found)
-            message(FATAL_ERROR "make_pack.cmake: ${OVERRIDES} replaces ${id}, which ${STRINGS} lacks")
-        endif()
-        string(REGEX REPLACE "\n${id}=[^\n]*" "\n${line}" table "${table}")
-    endforeach()
-    string(SUBSTRING "${table}" 1 -1 table)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/merge_strings.cmake)
+orvane_merge_strings("${STRINGS}" "${OVERRIDES}" table)
 
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(WRITE "${WORK_DIR}/strings.txt.new" "${table}")

@@ -64,6 +64,8 @@ for path in \
     usr/lib/orvane/orvanectl usr/lib/orvane/routersim \
     usr/lib/orvane/zrres/1033/WirelessG.rcc usr/lib/orvane/zrres/1033/Profile.ini \
     usr/lib/orvane/zrres/1031/WirelessG.rcc usr/lib/orvane/zrres/1031/Profile.ini \
+    usr/lib/orvane/zrres/1033/DslRouterA.rcc usr/lib/orvane/zrres/1033/DslRouterB.rcc \
+    usr/lib/orvane/zrres/1031/DslRouterA.rcc usr/lib/orvane/zrres/1031/DslRouterB.rcc \
     usr/share/applications/orvane.desktop usr/share/metainfo/org.orvane.Orvane.metainfo.xml \
     usr/share/polkit-1/actions/org.orvane.nethelper.policy \
     usr/share/man/man1/orvane.1.gz usr/share/man/man1/orvanectl.1.gz \

@@ -298,17 +298,29 @@ TEST_P(ShippedPackTest, TextsFitTheirControls) {
     }
 }
 
-// The switches decide the page sequence: the WirelessG packs show every page of
+// The switches decide the page sequence: each product's pack shows the pages of
 // that model, the program's own copy only what any model has.
 TEST_P(ShippedPackTest, ProductSwitchesMatchThePack) {
-    const bool builtin = GetParam().name == "builtin";
-    const char *expected[8] = {"TRUE", "TRUE", "TRUE", "TRUE", "TRUE", "FALSE", "FALSE", "FALSE"};
-    const char *fallback[8] = {"FALSE", "TRUE",  "TRUE",  "FALSE",
-                               "FALSE", "FALSE", "FALSE", "FALSE"};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(text(10002 + i).toStdString(), builtin ? fallback[i] : expected[i])
+        EXPECT_EQ(text(10002 + i), QLatin1String(GetParam().switches[i] ? "TRUE" : "FALSE"))
             << "switch " << 10002 + i;
     }
+}
+
+// A DSL router has no WAN cable to plug in: the guidance and the diagnosis speak of
+// the DSL line, in the pack's own language.
+TEST_P(ShippedPackTest, DslPacksSpeakOfTheDslLine) {
+    for (int id : {10154, 10155, 10159, 10239}) {
+        EXPECT_EQ(text(id).contains(QLatin1String("DSL")), GetParam().dsl())
+            << id << ": " << text(id).toStdString();
+        if (GetParam().dsl()) {
+            EXPECT_FALSE(text(id).contains(QLatin1String("WAN"))) << id;
+        }
+    }
+    const QString diagnosis = text(10239);
+    EXPECT_TRUE(
+        diagnosis.startsWith(QLatin1String(GetParam().english ? "Diagnosis:" : "Diagnose:")))
+        << diagnosis.toStdString();
 }
 
 // Blanks at the ends, runs of blanks, quotes and line breaks are where a text

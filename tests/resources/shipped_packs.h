@@ -7,23 +7,39 @@
 #include <QResource>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace packs {
 
+// The product switches 10002..10009: AdapterCheck, EthernetWan, Wireless, CableGuide,
+// MacClone, QssPage, DslStyleA, DslStyleB.
+using Switches = std::array<bool, 8>;
+inline constexpr Switches kWirelessG = {true, true, true, true, true, false, false, false};
+inline constexpr Switches kDslRouterA = {true, false, true, true, false, true, true, false};
+inline constexpr Switches kDslRouterB = {true, false, true, true, true, true, false, true};
+// The program's own copy claims only what every model has.
+inline constexpr Switches kBuiltin = {false, true, true, false, false, false, false, false};
+
 struct ShippedPack {
-    std::string name; // for test names: en, de, builtin
+    std::string name; // for test names: en, de, builtin, DslRouterA_en, ...
     QString file;     // relative to the program folder, or absolute
     bool english;
+    Switches switches;
+    bool dsl() const { return !switches[1]; }
 };
 
 inline std::vector<ShippedPack> shippedPacks() {
     return {
-        {"en", QStringLiteral("zrres/1033/WirelessG.rcc"), true},
-        {"de", QStringLiteral("zrres/1031/WirelessG.rcc"), false},
-        {"builtin", QStringLiteral(ORVANE_TEST_BUILTIN_PACK), true},
+        {"en", QStringLiteral("zrres/1033/WirelessG.rcc"), true, kWirelessG},
+        {"de", QStringLiteral("zrres/1031/WirelessG.rcc"), false, kWirelessG},
+        {"builtin", QStringLiteral(ORVANE_TEST_BUILTIN_PACK), true, kBuiltin},
+        {"DslRouterA_en", QStringLiteral("zrres/1033/DslRouterA.rcc"), true, kDslRouterA},
+        {"DslRouterA_de", QStringLiteral("zrres/1031/DslRouterA.rcc"), false, kDslRouterA},
+        {"DslRouterB_en", QStringLiteral("zrres/1033/DslRouterB.rcc"), true, kDslRouterB},
+        {"DslRouterB_de", QStringLiteral("zrres/1031/DslRouterB.rcc"), false, kDslRouterB},
     };
 }
 
