@@ -141,6 +141,12 @@ TEST(DslIpForm, ChecksOnlyWhatIsEnteredByHand) {
     const DslIpChoices manual{true, true, true};
     const Case cases[] = {
         {"all manual and good", manual, [](AddressFormText &) {}, std::nullopt},
+        {"bad address before bad mask", manual,
+         [](AddressFormText &f) {
+             f.address = "10.1.1.255";
+             f.mask = "255.0.255.0";
+         },
+         warning(MsgBadIpAddress, A::Address)},
         {"bad host part: address message", manual,
          [](AddressFormText &f) {
              f.address = "10.1.1.7";
@@ -164,6 +170,14 @@ TEST(DslIpForm, ChecksOnlyWhatIsEnteredByHand) {
          std::nullopt},
         {"manual gateway in another subnet", manual,
          [](AddressFormText &f) { f.gateway = "10.2.2.2"; }, warning(MsgBadGateway, A::Gateway)},
+        {"manual gateway no host address", manual,
+         [](AddressFormText &f) { f.gateway = "10.1.1.0"; }, warning(MsgBadGateway, A::Gateway)},
+        {"gateway before DNS", manual,
+         [](AddressFormText &f) {
+             f.gateway = "";
+             f.primaryDns = "";
+         },
+         warning(MsgBadGateway, A::Gateway)},
         {"automatic gateway skips it",
          {true, false, true},
          [](AddressFormText &f) { f.gateway = "0.0.0.0"; },
