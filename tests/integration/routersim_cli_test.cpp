@@ -161,5 +161,91 @@ TEST(RouterSimState, ValueLongerThanASlotRefusesTheWholeWrite) {
     EXPECT_NE(error.find("wan_ppp_usr"), std::string::npos) << error;
 }
 
+TEST(RouterSimDsl, ProductChoosesTheKindOfRouter) {
+    using routersim::RouterKind;
+    EXPECT_EQ(routersim::KindOfProduct(0x00040101u), RouterKind::DslStyleA);
+    EXPECT_EQ(routersim::KindOfProduct(0x00040102u), RouterKind::DslStyleB);
+    EXPECT_EQ(routersim::KindOfProduct(0x00040201u), RouterKind::Wireless);
+    EXPECT_EQ(routersim::KindOfProduct(0x00030101u), RouterKind::Wireless);
+}
+
+TEST(RouterSimDsl, FactoryCircuitOfEachStyle) {
+    const struct {
+        routersim::RouterKind kind;
+        const char *type;
+    } cases[] = {{routersim::RouterKind::DslStyleA, "0"}, {routersim::RouterKind::DslStyleB, "6"}};
+    for (const auto &c : cases) {
+        const routersim::SettingsStore store("10.0.0.1", c.kind);
+        for (int slot : {1, 8}) {
+            EXPECT_EQ(store.Get("dsl_typ", slot), c.type);
+            EXPECT_EQ(store.Get("dsl_vpi", slot), "8");
+            EXPECT_EQ(store.Get("dsl_vci", slot), "35");
+            EXPECT_EQ(store.Get("dsl_encap", slot), "0");
+            EXPECT_EQ(store.Get("dsl_ppp_idle", slot), "15");
+            EXPECT_EQ(store.Get("dsl_ppp_dod", slot), "0");
+            EXPECT_EQ(store.Get("dsl_stc_en", slot), "0");
+            EXPECT_EQ(store.Get("dsl_ppp_usr", slot), "");
+            EXPECT_EQ(store.Get("dsl_ip", slot), "0.0.0.0");
+        }
+        // Everything a wireless router holds is there too.
+        EXPECT_EQ(store.Get("wlan_mbssid_str", 1), "Orvane");
+        EXPECT_EQ(store.Get("lan_ip"), "10.0.0.1");
+    }
+}
+
+TEST(RouterSimDsl, OnlyADslRouterHoldsTheCircuit) {
+    const std::string write =
+        "dsl_vpi 1 0\r\ndsl_ppp_usr 2 a b\r\ndsl_gw 8 1.2.3.4\r\nwlan_chnnl 11";
+    routersim::SettingsStore wireless;
+    std::vector<std::string> rejected;
+    EXPECT_EQ(wireless.ApplyWrite(write, &rejected), 1);
+    EXPECT_EQ(rejected.size(), 3u);
+    EXPECT_NE(rejected[0].find("unknown key"), std::string::npos);
+    EXPECT_EQ(wireless.Get("dsl_vpi", 1), "");
+    EXPECT_EQ(wireless.Find("dsl_vpi"), nullptr);
+    EXPECT_EQ(wireless.Serialise().find("dsl_"), std::string::npos);
+    // Nor does a value too long for a slot refuse its write: the line is unknown.
+    EXPECT_EQ(
+        wireless.ApplyWrite("dsl_ppp_usr 1 " + std::string(500, 'u') + "\r\nwlan_chnnl 3", nullptr),
+        1);
+
+    routersim::SettingsStore dsl("192.168.2.1", routersim::RouterKind::DslStyleB);
+    rejected.clear();
+    EXPECT_EQ(dsl.ApplyWrite(write, &rejected), 4);
+    EXPECT_TRUE(rejected.empty());
+    EXPECT_NE(dsl.Find("dsl_vpi"), nullptr);
+
+    // The state file keeps the circuit, and belongs to its kind of router.
+    std::string error;
+    const std::string state = dsl.Serialise();
+    EXPECT_NE(state.find("\ndsl_ppp_usr 2 a b\n"), std::string::npos);
+    const auto again = routersim::SettingsStore::Parse(state, &error, dsl.Kind());
+    ASSERT_TRUE(again) << error;
+    EXPECT_TRUE(*again == dsl);
+    EXPECT_EQ(again->Get("dsl_gw", 8), "1.2.3.4");
+    EXPECT_FALSE(routersim::SettingsStore::Parse(state, &error));
+    EXPECT_NE(error.find("dsl_"), std::string::npos) << error;
+    EXPECT_FALSE(routersim::SettingsStore::Parse(wireless.Serialise(), &error, dsl.Kind()));
+    EXPECT_NE(error.find("setting missing: dsl_vpi 1"), std::string::npos) << error;
+}
+
+TEST_F(RouterSimCli, SetTakesDslKeysOnlyOnADslRouter) {
+    std::string log;
+    EXPECT_EQ(RunToExit({"--address", "127.0.0.1", "--set", "dsl_vpi 1 0"}, &log), 2);
+    EXPECT_NE(log.find("bad --set line: dsl_vpi 1 0"), std::string::npos) << log;
+
+    RouterSimProcess process((folder_ / "log").string());
+    ASSERT_TRUE(process.Start({"--address", "127.0.0.1", "--product", "0x00040101", "--set",
+                               "dsl_vpi 1 0", "--set", "dsl_ppp_usr 1 a b"}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (process.Log().find("listening") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(process.Log().find("product 0x00040101, DSL router, style A"), std::string::npos)
+        << process.Log();
+    EXPECT_EQ(process.Stop(), 0);
+}
+
 } // namespace
 } // namespace integration

@@ -13,18 +13,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
 
-    routersim::SettingsStore written("192.168.2.1");
-    written.ApplyWrite(input, nullptr);
-    std::string error;
-    const auto reloaded = routersim::SettingsStore::Parse(written.Serialise(), &error);
-    if (!reloaded || !(*reloaded == written)) {
-        std::abort();
-    }
-
-    if (const auto state = routersim::SettingsStore::Parse(input, &error)) {
-        const auto again = routersim::SettingsStore::Parse(state->Serialise(), &error);
-        if (!again || !(*again == *state)) {
+    // A wireless router and a DSL router, which also holds the dsl_ keys.
+    for (const routersim::RouterKind kind :
+         {routersim::RouterKind::Wireless, routersim::RouterKind::DslStyleB}) {
+        routersim::SettingsStore written("192.168.2.1", kind);
+        written.ApplyWrite(input, nullptr);
+        std::string error;
+        const auto reloaded = routersim::SettingsStore::Parse(written.Serialise(), &error, kind);
+        if (!reloaded || !(*reloaded == written)) {
             std::abort();
+        }
+
+        if (const auto state = routersim::SettingsStore::Parse(input, &error, kind)) {
+            const auto again = routersim::SettingsStore::Parse(state->Serialise(), &error, kind);
+            if (!again || !(*again == *state)) {
+                std::abort();
+            }
         }
     }
     return 0;

@@ -223,7 +223,8 @@ int Run(const routersim::Options &options) {
         device.name = options.device;
     }
 
-    routersim::SettingsStore startup(options.address);
+    const routersim::RouterKind kind = routersim::KindOfProduct(options.productId);
+    routersim::SettingsStore startup(options.address, kind);
     if (!options.stateFile.empty()) {
         bool missing = false;
         std::string error;
@@ -233,7 +234,7 @@ int Run(const routersim::Options &options) {
             return kExitUsage;
         }
         if (!missing) {
-            auto loaded = routersim::SettingsStore::Parse(*text, &error);
+            auto loaded = routersim::SettingsStore::Parse(*text, &error, kind);
             if (!loaded) {
                 std::fprintf(stderr, "routersim: unreadable state file %s: %s\n",
                              options.stateFile.c_str(), error.c_str());
@@ -279,8 +280,10 @@ int Run(const routersim::Options &options) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
-    std::fprintf(stderr, "routersim: listening on %s:%u (%s), product 0x%08X\n",
-                 options.address.c_str(), options.port, device.name.c_str(), router.ProductId());
+    std::fprintf(stderr, "routersim: listening on %s:%u (%s), product 0x%08X%s%s\n",
+                 options.address.c_str(), options.port, device.name.c_str(), router.ProductId(),
+                 kind == routersim::RouterKind::Wireless ? "" : ", ",
+                 kind == routersim::RouterKind::Wireless ? "" : routersim::KindName(kind));
 
     std::multimap<Clock::time_point, std::pair<std::vector<unsigned char>, sockaddr_in>> queue;
     // Kept across requests: a packet's worth of buffer and the reply list are

@@ -247,7 +247,8 @@ std::string Router::Handle(unsigned char *datagram, int length, Clock::time_poin
                                    payloadLength);
     switch (type) {
     case VKCP2_TYPE_READ: {
-        const KeySpec *key = FindKey(payload);
+        // A router answers only for the keys of its own kind.
+        const KeySpec *key = running_.Find(payload);
         if (key == nullptr) {
             return "read of unknown key " + Quoted(payload) + Reply(datagram, "", now, out);
         }

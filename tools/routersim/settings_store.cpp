@@ -78,7 +78,24 @@ constexpr KeySpec kKeys[] = {
     {"wan_ph_link", Number, 8, true},
     {"wan_logic_link", Number, 8, true},
     {"wan_conn", Number, 8, true},
+    // A DSL router's circuit and the parameters of its DSL type.
+    {"dsl_vpi", Number, 8, false},
+    {"dsl_vci", Number, 8, false},
+    {"dsl_typ", Number, 8, false},
+    {"dsl_encap", Number, 8, false},
+    {"dsl_ppp_usr", Text, 8, false},
+    {"dsl_ppp_pwd", Text, 8, false},
+    {"dsl_ppp_svNm", Text, 8, false},
+    {"dsl_ppp_dod", Number, 8, false},
+    {"dsl_ppp_idle", Number, 8, false},
+    {"dsl_stc_en", Number, 8, false},
+    {"dsl_ip", Text, 8, false},
+    {"dsl_msk", Text, 8, false},
+    {"dsl_gw", Text, 8, false},
+    {"dsl_dns1", Text, 8, false},
+    {"dsl_dns2", Text, 8, false},
 };
+constexpr std::size_t kFirstDslKey = 53;
 
 // What a router fresh from the factory holds. Keys not listed start at 0 or
 // empty; a listed value fills every slot of its key.
@@ -119,6 +136,18 @@ constexpr Default kDefaults[] = {
     {"wlan_frag_thrh", "2346"},
     {"wlan_wme_en", "1"},
 };
+
+// A DSL router fresh from the factory: a PPPoE circuit on VPI 8, VCI 35 (the
+// type code is the style's), an idle time-out of 15 minutes, no addresses.
+constexpr Default kDslDefaults[] = {
+    {"dsl_vpi", "8"},       {"dsl_vci", "35"},       {"dsl_encap", "0"},
+    {"dsl_ppp_idle", "15"}, {"dsl_ip", "0.0.0.0"},   {"dsl_msk", "0.0.0.0"},
+    {"dsl_gw", "0.0.0.0"},  {"dsl_dns1", "0.0.0.0"}, {"dsl_dns2", "0.0.0.0"},
+};
+constexpr std::string_view kDslTypeStyleA = "0"; // PPPoE in style A's type table
+constexpr std::string_view kDslTypeStyleB = "6"; // PPPoE in style B's type table
+constexpr std::uint32_t kProductDslStyleA = 0x00040101u;
+constexpr std::uint32_t kProductDslStyleB = 0x00040102u;
 
 std::string NumberText(std::string_view value) {
     // A leading decimal integer, as the client converts numbers; no digits is 0.
@@ -189,18 +218,61 @@ bool UnescapeValue(std::string_view text, std::string *out) {
     return true;
 }
 
-// Every request names a key: one hash and one comparison find it.
-constexpr orvane::KeyIndex<std::size(kKeys)> kKeyIndex(kKeys);
+constexpr std::array<KeySpec, kFirstDslKey> CommonKeys() {
+    std::array<KeySpec, kFirstDslKey> out{};
+    for (std::size_t i = 0; i < kFirstDslKey; ++i) {
+        out[i] = kKeys[i];
+    }
+    return out;
+}
+
+// Every request names a key: one hash and one comparison find it. The hash
+// cannot tell "dsl_vpi" from "dsl_vci" (it samples neither letter), so the few
+// DSL keys are compared one by one after it.
+constexpr orvane::KeyIndex<kFirstDslKey> kKeyIndex(CommonKeys());
 
 } // namespace
+
+RouterKind KindOfProduct(std::uint32_t productId) {
+    switch (productId) {
+    case kProductDslStyleA:
+        return RouterKind::DslStyleA;
+    case kProductDslStyleB:
+        return RouterKind::DslStyleB;
+    default:
+        return RouterKind::Wireless;
+    }
+}
+
+const char *KindName(RouterKind kind) {
+    switch (kind) {
+    case RouterKind::DslStyleA:
+        return "DSL router, style A";
+    case RouterKind::DslStyleB:
+        return "DSL router, style B";
+    default:
+        return "wireless router";
+    }
+}
 
 std::span<const KeySpec> KeyTable() {
     return kKeys;
 }
 
 const KeySpec *FindKey(std::string_view name) {
-    const std::size_t i = kKeyIndex.find(name);
-    return i == kKeyIndex.kNotFound ? nullptr : &kKeys[i];
+    if (const std::size_t i = kKeyIndex.find(name); i != kKeyIndex.kNotFound) {
+        return &kKeys[i];
+    }
+    for (std::size_t i = kFirstDslKey; i < std::size(kKeys); ++i) {
+        if (kKeys[i].name == name) {
+            return &kKeys[i];
+        }
+    }
+    return nullptr;
+}
+
+bool IsDslKey(const KeySpec &key) {
+    return &key >= &kKeys[kFirstDslKey] && &key < std::end(kKeys);
 }
 
 LineResult ParseKeyLine(std::string_view line, KeyLine &out) {
@@ -246,16 +318,27 @@ std::vector<std::string_view> SplitLines(std::string_view payload) {
     return lines;
 }
 
-SettingsStore::SettingsStore(const std::string &lanAddress) {
+SettingsStore::SettingsStore(const std::string &lanAddress, RouterKind kind) : kind_(kind) {
     values_.reserve(std::size(kKeys));
     for (const KeySpec &key : kKeys) {
-        const std::size_t slots = key.slots == 0 ? 1 : static_cast<std::size_t>(key.slots);
+        const std::size_t slots = !Holds(key)      ? 0
+                                  : key.slots == 0 ? 1
+                                                   : static_cast<std::size_t>(key.slots);
         values_.emplace_back(slots, key.kind == Number ? "0" : "");
     }
-    for (const Default &d : kDefaults) {
-        for (std::string &slot : values_[IndexOf(*FindKey(d.key))]) {
-            slot = d.value;
+    auto apply = [this](std::string_view name, std::string_view value) {
+        for (std::string &slot : values_[IndexOf(*FindKey(name))]) {
+            slot = value;
         }
+    };
+    for (const Default &d : kDefaults) {
+        apply(d.key, d.value);
+    }
+    if (kind_ != RouterKind::Wireless) {
+        for (const Default &d : kDslDefaults) {
+            apply(d.key, d.value);
+        }
+        apply("dsl_typ", kind_ == RouterKind::DslStyleA ? kDslTypeStyleA : kDslTypeStyleB);
     }
     rendered_.resize(values_.size());
     Set(*FindKey("lan_ip"), 0, lanAddress);
@@ -265,6 +348,15 @@ SettingsStore::SettingsStore(const std::string &lanAddress) {
 
 std::size_t SettingsStore::IndexOf(const KeySpec &key) const {
     return static_cast<std::size_t>(&key - std::data(kKeys));
+}
+
+bool SettingsStore::Holds(const KeySpec &key) const {
+    return kind_ != RouterKind::Wireless || !IsDslKey(key);
+}
+
+const KeySpec *SettingsStore::Find(std::string_view name) const {
+    const KeySpec *key = FindKey(name);
+    return key != nullptr && Holds(*key) ? key : nullptr;
 }
 
 std::string SettingsStore::Get(std::string_view name, int index) const {
@@ -291,7 +383,8 @@ int SettingsStore::ApplyWrite(std::string_view payload, std::vector<std::string>
     // request down rather than store part of it or cut a value.
     for (std::string_view line : SplitLines(payload)) {
         KeyLine parsed;
-        if (ParseKeyLine(line, parsed) == LineResult::Ok && parsed.value.size() > kMaxValueLength) {
+        if (ParseKeyLine(line, parsed) == LineResult::Ok && Holds(*parsed.key) &&
+            parsed.value.size() > kMaxValueLength) {
             if (rejected != nullptr) {
                 rejected->push_back("value too long: " + std::string(parsed.key->name) + " (" +
                                     std::to_string(parsed.value.size()) + " bytes)");
@@ -303,7 +396,9 @@ int SettingsStore::ApplyWrite(std::string_view payload, std::vector<std::string>
     for (std::string_view line : SplitLines(payload)) {
         KeyLine parsed;
         LineResult result = ParseKeyLine(line, parsed);
-        if (result == LineResult::Ok && parsed.key->status) {
+        if (result != LineResult::UnknownKey && !Holds(*parsed.key)) {
+            result = LineResult::UnknownKey;
+        } else if (result == LineResult::Ok && parsed.key->status) {
             result = LineResult::StatusKey;
         }
         if (result != LineResult::Ok) {
@@ -379,7 +474,7 @@ std::string SettingsStore::Serialise() const {
     std::string out(kStateHeader);
     out += '\n';
     for (const KeySpec &key : kKeys) {
-        if (key.status) {
+        if (key.status || !Holds(key)) {
             continue;
         }
         const auto &slots = values_[IndexOf(key)];
@@ -394,7 +489,8 @@ std::string SettingsStore::Serialise() const {
     return out;
 }
 
-std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::string *error) {
+std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::string *error,
+                                                  RouterKind kind) {
     auto fail = [error](std::string why) -> std::optional<SettingsStore> {
         if (error != nullptr) {
             *error = std::move(why);
@@ -407,10 +503,11 @@ std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::st
                     std::string(kStateHeader) + "\")");
     }
     text.remove_prefix(headerEnd + 1);
-    SettingsStore store;
+    SettingsStore store("192.168.2.1", kind);
     std::vector<std::vector<bool>> seen;
     for (const KeySpec &key : kKeys) {
-        seen.emplace_back(key.slots == 0 ? 1 : static_cast<std::size_t>(key.slots), key.status);
+        seen.emplace_back(key.slots == 0 ? 1 : static_cast<std::size_t>(key.slots),
+                          key.status || !store.Holds(key));
     }
     int lineNumber = 1;
     while (!text.empty()) {
@@ -428,8 +525,9 @@ std::optional<SettingsStore> SettingsStore::Parse(std::string_view text, std::st
             result == LineResult::Ok && parsed.key->slots != 0 &&
             line.find(' ', parsed.key->name.size() + 1) == std::string_view::npos;
         std::string value;
-        if (result != LineResult::Ok || parsed.key->status || indexMissing ||
-            !UnescapeValue(parsed.value, &value) || value.size() > kMaxValueLength) {
+        if (result != LineResult::Ok || parsed.key->status || !store.Holds(*parsed.key) ||
+            indexMissing || !UnescapeValue(parsed.value, &value) ||
+            value.size() > kMaxValueLength) {
             return fail("line " + std::to_string(lineNumber) +
                         " is not a setting: " + std::string(line));
         }

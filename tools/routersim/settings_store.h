@@ -29,8 +29,19 @@ struct KeySpec {
     bool status;
 };
 
+// The router a store belongs to. A DSL router holds the dsl_ keys of its
+// circuit besides everything a wireless router holds; a wireless router does
+// not know them.
+enum class RouterKind { Wireless, DslStyleA, DslStyleB };
+
+// DSL style A for 0x00040101, style B for 0x00040102, else a wireless router.
+RouterKind KindOfProduct(std::uint32_t productId);
+const char *KindName(RouterKind kind);
+
+// Every key of every kind of router; a store holds those of its kind.
 std::span<const KeySpec> KeyTable();
 const KeySpec *FindKey(std::string_view name);
+bool IsDslKey(const KeySpec &key);
 
 // One payload line split as the protocol does: key, optional index, value.
 struct KeyLine {
@@ -52,9 +63,16 @@ std::vector<std::string_view> SplitLines(std::string_view payload);
 class SettingsStore {
 public:
     // A fresh router: factory defaults, its LAN address given.
-    explicit SettingsStore(const std::string &lanAddress = "192.168.2.1");
+    explicit SettingsStore(const std::string &lanAddress = "192.168.2.1",
+                           RouterKind kind = RouterKind::Wireless);
 
-    // Slot value as the wire shows it; index 0 for single keys.
+    RouterKind Kind() const { return kind_; }
+    bool Holds(const KeySpec &key) const;
+    // The key of that name if this router holds it, else null.
+    const KeySpec *Find(std::string_view name) const;
+
+    // Slot value as the wire shows it; index 0 for single keys. Empty for a
+    // key this router does not hold.
     std::string Get(std::string_view key, int index = 0) const;
     void Set(const KeySpec &key, int index, std::string_view value);
 
@@ -71,16 +89,22 @@ public:
 
     // State file: a header line, then one line per slot of every setting.
     std::string Serialise() const;
-    // Fails on anything but a complete, well-formed state; *error says why.
-    static std::optional<SettingsStore> Parse(std::string_view text, std::string *error);
+    // Fails on anything but a complete, well-formed state of a router of this
+    // kind; *error says why.
+    static std::optional<SettingsStore> Parse(std::string_view text, std::string *error,
+                                              RouterKind kind = RouterKind::Wireless);
 
     // The settings alone; what is kept rendered does not count.
-    bool operator==(const SettingsStore &other) const { return values_ == other.values_; }
+    bool operator==(const SettingsStore &other) const {
+        return kind_ == other.kind_ && values_ == other.values_;
+    }
 
 private:
     void RenderLines(const KeySpec &key, std::string *out) const;
 
-    std::vector<std::vector<std::string>> values_; // per key of KeyTable(), per slot
+    RouterKind kind_;
+    // Per key of KeyTable(), per slot; no slot for a key this router does not hold.
+    std::vector<std::vector<std::string>> values_;
     // Each key's reply lines as last rendered, empty once a slot changed: a
     // router answers the same reads far more often than it is written.
     mutable std::vector<std::string> rendered_;
