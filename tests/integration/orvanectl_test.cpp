@@ -380,5 +380,56 @@ TEST_F(Orvanectl, AppliedSettingsReachTheSavedState) {
     EXPECT_NE(state.find("wan_stc_ip 1 203.0.113.7\n"), std::string::npos) << state;
 }
 
+TEST_F(Orvanectl, DslFamilyShowsSavesAndRestoresTheCircuit) {
+    StartRouter({"--product", "0x00040102", "--set", "dsl_vpi 1 0", "--set",
+                 "dsl_ppp_usr 1 dsl user", "--set", "dsl_ppp_pwd 1 dsl-secret"});
+    const CtlRun text = Ctl({"--family", "4", "show"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("DSL circuit  VPI 0, VCI 35, type 6 (PPPoE), encapsulation 0\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("user \"dsl user\", password ***"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("dsl-secret"), std::string::npos);
+    const CtlRun wireless = Ctl({"show"});
+    ASSERT_EQ(wireless.exitCode, 0) << wireless.err;
+    EXPECT_EQ(wireless.out.find("DSL"), std::string::npos) << "family 3 reads no circuit";
+
+    const CtlRun json = Ctl({"--family", "4", "--json", "show"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(JsonPaths(json.out,
+                        {"dsl.vpi", "dsl.vci", "dsl.type_name", "dsl.ppp.user", "dsl.ppp.password",
+                         "dsl.ppp.password_set", "dsl.ppp.idle_minutes", "dsl.ip.address"}),
+              "dsl.vpi=0\ndsl.vci=35\ndsl.type_name=\"PPPoE\"\ndsl.ppp.user=\"dsl user\"\n"
+              "dsl.ppp.password=null\ndsl.ppp.password_set=true\ndsl.ppp.idle_minutes=15\n"
+              "dsl.ip.address=\"0.0.0.0\"\n");
+
+    // A snapshot without the circuit would write an empty one over it.
+    const fs::path plain = folder_ / "plain.snapshot";
+    ASSERT_EQ(Ctl({"show", "--save", plain.string()}).exitCode, 0);
+    const CtlRun refused = Ctl({"--family", "4", "restore", plain.string()});
+    EXPECT_EQ(refused.exitCode, 8);
+    EXPECT_NE(refused.err.find("no [dsl] section"), std::string::npos) << refused.err;
+
+    ASSERT_EQ(Ctl({"save"}).exitCode, 0);
+    const std::string before = ReadText(statePath_);
+    const fs::path snapshot = folder_ / "dsl.snapshot";
+    ASSERT_EQ(Ctl({"--family", "4", "show", "--save", snapshot.string()}).exitCode, 0);
+    EXPECT_NE(ReadText(snapshot).find("[dsl]\nvpi=0\nvci=35\ntype=6\n"), std::string::npos)
+        << ReadText(snapshot);
+    RestartRouter({"--product", "0x00040102", "--set", "dsl_vpi 1 1", "--set", "dsl_vci 1 99"});
+    ASSERT_EQ(Ctl({"save"}).exitCode, 0);
+    ASSERT_NE(ReadText(statePath_), before);
+    const CtlRun restored = Ctl({"--family", "4", "restore", snapshot.string()});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_EQ(ReadText(statePath_), before);
+
+    // An Ethernet WAN setting cannot reach a DSL router; it is refused, not lost.
+    const fs::path settings = folder_ / "settings.ini";
+    std::ofstream(settings) << "[wan]\ntype=dynamic\n";
+    const CtlRun applied = Ctl({"--family", "4", "apply", "--settings", settings.string()});
+    EXPECT_EQ(applied.exitCode, 9);
+    EXPECT_NE(applied.err.find("no Ethernet WAN"), std::string::npos) << applied.err;
+}
+
 } // namespace
 } // namespace integration

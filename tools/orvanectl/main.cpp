@@ -37,6 +37,8 @@ enum ExitCode {
 constexpr const char *kFactoryLogin = "pakorvintelum";
 constexpr std::uint16_t kLocalPort = VKCP2_LOCAL_PORT;
 constexpr std::int32_t kDefaultFamily = 3;
+// The family whose plug-in reads and writes the DSL circuit of the basic record.
+constexpr std::int32_t kDslFamily = 4;
 constexpr std::int32_t kConnection = 1;
 // The wizard's wait for the answer to a save or a reboot request: the router
 // writes its flash before it answers.
@@ -48,6 +50,7 @@ const char kUsage[] =
     "                 [--settings FILE] discover|show|save|reboot|restore FILE|apply\n"
     "  discover      find the router by broadcast; print its product identifier and address\n"
     "  show          find the router and print its LAN, WAN, MAC, wireless and link state\n"
+    "                (and the DSL circuit with --family 4)\n"
     "  save          make the router keep its running settings over a reboot\n"
     "  reboot        restart the router (settings not saved are lost)\n"
     "  restore FILE  write a snapshot of show --save back (MAC clone when it differs, WAN\n"
@@ -57,7 +60,7 @@ const char kUsage[] =
     "  --local ADDR          address of this PC on the router's network (required)\n"
     "  --login USER:PASSWORD the router's login, if not the factory one\n"
     "  --timeout MS          wait for each reply of a read or write (2000)\n"
-    "  --family N            plug-in family to load (3)\n"
+    "  --family N            plug-in family to load (3; 4 for a DSL router)\n"
     "  --json                print discover and show as one JSON object\n"
     "  --show-secrets        print the PPPoE password and the wireless keys (hidden otherwise)\n"
     "  --save FILE           show: also write everything read to FILE (mode 0600)\n"
@@ -216,6 +219,32 @@ const char *ConnTypeKey(std::int32_t type) {
         return "static";
     case CONN_TYPE_PPPOE:
         return "pppoe";
+    default:
+        return "unknown";
+    }
+}
+
+// The DSL connection types by the codes of both styles' type tables.
+const char *DslTypeName(std::int32_t type) {
+    switch (type) {
+    case 0:
+    case 6:
+        return "PPPoE";
+    case 1:
+    case 7:
+        return "PPPoA";
+    case 2:
+        return "MER";
+    case 3:
+        return "Bridging";
+    case 5:
+        return "IPoA";
+    case 8:
+        return "Static IP";
+    case 9:
+        return "Dynamic IP";
+    case 10:
+        return "Bridge";
     default:
         return "unknown";
     }
@@ -440,6 +469,7 @@ int ReadAll(const Args &args, Reading *r) {
     }
     // The type travels in the WAN status, not in the settings read.
     s.basic.connType = r->wanType;
+    s.dsl = args.family == kDslFamily;
     if (GetWlsBasicInfo(kConnection, &s.wls, t) == 0) {
         return ReadFailed("the wireless settings");
     }
@@ -476,6 +506,20 @@ void PrintText(const Found &found, const Reading *r, bool showSecrets) {
         Printable(basic.pppUser).c_str(), SecretText(basic.pppPassword, showSecrets).c_str(),
         Printable(basic.pppServiceName).c_str(), Printable(basic.pppAcName).c_str(), basic.pppMtu,
         Dns(basic.pppDnsAuto, basic.pppDns1, basic.pppDns2).c_str());
+    if (s.dsl) {
+        const PvcInfo &p = basic.pvc;
+        std::printf("DSL circuit  VPI %d, VCI %d, type %d (%s), encapsulation %d\n", p.vpi, p.vci,
+                    p.dslConnType, DslTypeName(p.dslConnType), p.encapsulation);
+        std::printf("DSL PPP      user \"%s\", password %s, service \"%s\", dial on demand %s, "
+                    "idle %d min\n",
+                    Printable(p.pppUser).c_str(), SecretText(p.pppPassword, showSecrets).c_str(),
+                    Printable(p.pppServiceName).c_str(), p.dialOnDemand == 1 ? "on" : "off",
+                    p.idleMinutes);
+        std::printf("DSL IP       %s %s mask %s gateway %s, DNS %s, %s\n",
+                    p.useStaticIp == 1 ? "static" : "automatic", Dotted(p.ipAddress).c_str(),
+                    Dotted(p.subnetMask).c_str(), Dotted(p.gateway).c_str(), Dotted(p.dns1).c_str(),
+                    Dotted(p.dns2).c_str());
+    }
     std::printf("Wireless     SSID \"%s\" (%s), channel %d, region %d, mode %d\n",
                 Printable(wls.ssid).c_str(), wls.ssidBroadcast == 1 ? "broadcast" : "hidden",
                 wls.channel, wls.region, wls.wlanMode);
@@ -515,6 +559,26 @@ void PrintJson(const Found &found, const Reading *r, bool showSecrets) {
                ", \"dns1\": " + JsonAddress(b.pppDns1) + ", \"dns2\": " + JsonAddress(b.pppDns2) +
                "},\n  \"link\": {\"physical\": " + JsonString(LinkName(r->physical)) +
                ", \"logical\": " + JsonString(LinkName(r->logical)) + "}}";
+        if (s.dsl) {
+            const PvcInfo &p = b.pvc;
+            out += ",\n \"dsl\": {\"vpi\": " + std::to_string(p.vpi) +
+                   ", \"vci\": " + std::to_string(p.vci) +
+                   ", \"type\": " + std::to_string(p.dslConnType) +
+                   ", \"type_name\": " + JsonString(DslTypeName(p.dslConnType)) +
+                   ", \"encapsulation\": " + std::to_string(p.encapsulation) +
+                   ",\n  \"ppp\": {\"user\": " + JsonField(p.pppUser) +
+                   ", \"password\": " + JsonSecret(p.pppPassword, showSecrets) +
+                   ", \"password_set\": " + JsonBool(p.pppPassword[0] != '\0') +
+                   ", \"service\": " + JsonField(p.pppServiceName) +
+                   ", \"dial_on_demand\": " + JsonBool(p.dialOnDemand == 1) +
+                   ", \"idle_minutes\": " + std::to_string(p.idleMinutes) +
+                   "},\n  \"ip\": {\"static\": " + JsonBool(p.useStaticIp == 1) +
+                   ", \"address\": " + JsonAddress(p.ipAddress) +
+                   ", \"mask\": " + JsonAddress(p.subnetMask) +
+                   ", \"gateway\": " + JsonAddress(p.gateway) +
+                   ", \"dns1\": " + JsonAddress(p.dns1) + ", \"dns2\": " + JsonAddress(p.dns2) +
+                   "}}";
+        }
         out += ",\n \"wireless\": {\"ssid\": " + JsonField(w.ssid) +
                ", \"broadcast\": " + JsonBool(w.ssidBroadcast == 1) +
                ", \"channel\": " + std::to_string(w.channel) +
@@ -620,8 +684,13 @@ int Apply(const Args &args, const orvanectl::SettingsFile &file) {
         return read;
     }
     orvanectl::Plan plan;
-    const std::vector<std::string> refusals =
+    std::vector<std::string> refusals =
         orvanectl::PlanSettings(file, r.snapshot.lan, r.snapshot.basic, r.snapshot.wls, &plan);
+    // The DSL plug-in writes the circuit, not the Ethernet groups: taken,
+    // [wan] would be reported applied without reaching the router.
+    if (args.family == kDslFamily && file.wanType) {
+        refusals.push_back("wan.type: a DSL router has no Ethernet WAN to set");
+    }
     if (!refusals.empty()) {
         for (const std::string &refusal : refusals) {
             std::fprintf(stderr, "orvanectl: %s\n", refusal.c_str());
@@ -680,6 +749,15 @@ int main(int argc, char **argv) {
         if (!orvanectl::ReadFile(args.operand, &text, &error) ||
             !orvanectl::ParseSnapshot(text, &snapshot, &error)) {
             std::fprintf(stderr, "orvanectl: %s: %s\n", args.operand.c_str(), error.c_str());
+            return kExitBadFile;
+        }
+        // A DSL router's basic write is its circuit: a snapshot without one
+        // would write an empty circuit over the router's.
+        if (args.family == kDslFamily && !snapshot.dsl) {
+            std::fprintf(stderr,
+                         "orvanectl: %s: no [dsl] section, nothing to restore the DSL "
+                         "circuit from\n",
+                         args.operand.c_str());
             return kExitBadFile;
         }
     }

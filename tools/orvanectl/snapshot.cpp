@@ -40,7 +40,10 @@ struct Field {
         section, name, Kind::Text, offsetof(Snapshot, member), sizeof(Snapshot::member)            \
     }
 
-// The DSL circuit block is left out: no plug-in of ours reads or writes it.
+constexpr const char *kDslSection = "dsl";
+
+// The [dsl] section is there only for a router whose plug-in reads the
+// circuit; its reserved bytes are never part of it.
 const Field kFields[] = {
     ORV_ADDRESS("lan", lan.lanIp, "address"),
     ORV_ADDRESS("lan", lan.lanMask, "mask"),
@@ -85,7 +88,26 @@ const Field kFields[] = {
     ORV_TEXT("wireless", wls.wepKey, "wep_key"),
     ORV_NUMBER("wireless", wls.wpaVersion, "wpa_version"),
     ORV_TEXT("wireless", wls.pskSecret, "wpa_key"),
+    ORV_NUMBER(kDslSection, basic.pvc.vpi, "vpi"),
+    ORV_NUMBER(kDslSection, basic.pvc.vci, "vci"),
+    ORV_NUMBER(kDslSection, basic.pvc.dslConnType, "type"),
+    ORV_NUMBER(kDslSection, basic.pvc.encapsulation, "encapsulation"),
+    ORV_TEXT(kDslSection, basic.pvc.pppUser, "ppp_user"),
+    ORV_TEXT(kDslSection, basic.pvc.pppPassword, "ppp_password"),
+    ORV_TEXT(kDslSection, basic.pvc.pppServiceName, "ppp_service"),
+    ORV_NUMBER(kDslSection, basic.pvc.dialOnDemand, "dial_on_demand"),
+    ORV_NUMBER(kDslSection, basic.pvc.idleMinutes, "idle_minutes"),
+    ORV_NUMBER(kDslSection, basic.pvc.useStaticIp, "static_enabled"),
+    ORV_ADDRESS(kDslSection, basic.pvc.ipAddress, "address"),
+    ORV_ADDRESS(kDslSection, basic.pvc.subnetMask, "mask"),
+    ORV_ADDRESS(kDslSection, basic.pvc.gateway, "gateway"),
+    ORV_ADDRESS(kDslSection, basic.pvc.dns1, "dns1"),
+    ORV_ADDRESS(kDslSection, basic.pvc.dns2, "dns2"),
 };
+
+bool InDslSection(const Field &f) {
+    return std::strcmp(f.section, kDslSection) == 0;
+}
 
 #undef ORV_NUMBER
 #undef ORV_ADDRESS
@@ -217,6 +239,9 @@ std::string FormatSnapshot(const Snapshot &s) {
     out << "[router]\nproduct=" << product << "\n";
     const char *section = "";
     for (const Field &f : kFields) {
+        if (InDslSection(f) && !s.dsl) {
+            continue;
+        }
         if (std::strcmp(section, f.section) != 0) {
             section = f.section;
             out << "[" << section << "]\n";
@@ -293,7 +318,16 @@ bool ParseSnapshot(const std::string &text, Snapshot *snapshot, std::string *err
         *error = "empty file";
         return false;
     }
+    // The circuit is all there or not at all.
     for (const Field &f : kFields) {
+        if (InDslSection(f) && seen[std::string(f.section) + "." + f.name]) {
+            s.dsl = true;
+        }
+    }
+    for (const Field &f : kFields) {
+        if (InDslSection(f) && !s.dsl) {
+            continue;
+        }
         if (!seen[std::string(f.section) + "." + f.name]) {
             *error = std::string("missing setting ") + f.section + "." + f.name;
             return false;

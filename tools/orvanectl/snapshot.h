@@ -16,6 +16,9 @@ struct Snapshot {
     char factoryMac[MAC_TEXT_SIZE] = {};
     BasicInfo basic{};
     WlsBasicInfo wls{};
+    // The DSL circuit in basic.pvc was read (from a DSL family's plug-in) and
+    // is part of the snapshot, as its [dsl] section.
+    bool dsl = false;
 };
 
 std::string FormatSnapshot(const Snapshot &snapshot);
