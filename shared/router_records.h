@@ -46,8 +46,8 @@ enum {
     DOMAIN_NAME_SIZE = 50,
 };
 
-/* The DSL circuit block; it travels inside BasicInfo and no plug-in of ours
- * reads or writes it. */
+/* The DSL circuit block; it travels inside BasicInfo, and only the DSL
+ * family's plug-in reads and writes it. */
 typedef struct PvcInfo {
     int32_t vpi;
     int32_t vci;
