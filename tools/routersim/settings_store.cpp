@@ -96,6 +96,8 @@ constexpr KeySpec kKeys[] = {
     {"dsl_dns2", Text, 8, false},
 };
 constexpr std::size_t kFirstDslKey = 53;
+static_assert(kKeys[kFirstDslKey - 1].name == "wan_conn" && kKeys[kFirstDslKey].name == "dsl_vpi",
+              "the DSL keys follow the keys every router holds");
 
 // What a router fresh from the factory holds. Keys not listed start at 0 or
 // empty; a listed value fills every slot of its key.
