@@ -124,13 +124,23 @@ namespace {
 
 // Page pictures are drawn under the page's own controls; a stroke under an edit
 // field or a radio button would show through or be cut off by it.
+// A language's table, as a product with or without an Ethernet WAN port; the first
+// entry of an id wins, so the switch parsed first stands.
+skin::StringTable shippedTable(const char *lang, bool dsl) {
+    skin::StringTable strings;
+    if (dsl)
+        strings.parse("10003=FALSE\n");
+    QString error;
+    EXPECT_TRUE(strings.load(
+        QStringLiteral(ORVANE_SKIN_STRINGS_DIR "/%1.txt").arg(QLatin1String(lang)), &error))
+        << error.toStdString();
+    return strings;
+}
+
 TEST(Catalogue, PagePicturesLeaveTheirControlsClear) {
-    for (const char *lang : {"1033", "1031"}) {
-        skin::StringTable strings;
-        QString error;
-        ASSERT_TRUE(strings.load(
-            QStringLiteral(ORVANE_SKIN_STRINGS_DIR "/%1.txt").arg(QLatin1String(lang)), &error))
-            << error.toStdString();
+    for (const auto &[lang, dsl] : {std::pair{"1033", false}, std::pair{"1031", false},
+                                    std::pair{"1033", true}, std::pair{"1031", true}}) {
+        const skin::StringTable strings = shippedTable(lang, dsl);
         const Drawn d = drawAll(strings);
         const skin::Context ctx(strings, nullptr);
         for (const skin::PageLayout &layout : skin::pageLayouts()) {
@@ -144,12 +154,41 @@ TEST(Catalogue, PagePicturesLeaveTheirControlsClear) {
                 for (int y = px.top(); y <= px.bottom(); ++y)
                     for (int x = px.left(); x <= px.right(); ++x)
                         drawn += qAlpha(img.pixel(x, y)) > 0;
-                EXPECT_EQ(drawn, 0)
-                    << lang << " picture " << layout.picture << " draws under the control at "
-                    << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+                EXPECT_EQ(drawn, 0) << lang << (dsl ? " DSL" : "") << " picture " << layout.picture
+                                    << " draws under the control at " << r.x() << "," << r.y()
+                                    << " " << r.width() << "x" << r.height();
             }
         }
     }
+}
+
+// The wizard reads a missing or empty EthernetWan switch as on; the pictures must agree, or
+// a pack without the entry would show a DSL router on the Ethernet road.
+TEST(Catalogue, EthernetWanSwitchDecidesTheRouterDrawn) {
+    const std::pair<const char *, bool> cases[] = {
+        {"", false},
+        {"10003=TRUE\n", false},
+        {"10003=True\n", false},
+        {"10003=FALSE\n", true},
+        {"10003=no\n", true},
+        {"10003=\n", false},
+    };
+    for (const auto &[table, dsl] : cases) {
+        skin::StringTable strings;
+        strings.parse(table);
+        EXPECT_EQ(skin::Context(strings, nullptr).dslProduct(), dsl) << table;
+    }
+}
+
+// A DSL router has no WAN cable: the pictures of the cabling guide, the lights and
+// the welcome show the DSL line and the DSL router; pictures without a router stay.
+TEST(Catalogue, DslProductsGetTheirOwnRouterPictures) {
+    const Drawn ethernet = drawAll(shippedTable("1033", false));
+    const Drawn dsl = drawAll(shippedTable("1033", true));
+    for (int id : {395, 10242, 396, 397, 399, 456, 10244, 10252, 398, 457})
+        EXPECT_NE(ethernet.png.at(id), dsl.png.at(id)) << id;
+    for (int id : {462, 453, 305, 419})
+        EXPECT_EQ(ethernet.png.at(id), dsl.png.at(id)) << id;
 }
 
 TEST(PageLayout, FreeAreaKeepsClearAndPrefersTheLargestDrawing) {

@@ -11,7 +11,23 @@ qreal &canvasRatio() {
     static qreal ratio = 1.0;
     return ratio;
 }
+RouterKind &currentRouterKind() {
+    static RouterKind kind = RouterKind::Ethernet;
+    return kind;
+}
 } // namespace
+
+RouterKind routerKind() {
+    return currentRouterKind();
+}
+
+RouterKindScope::RouterKindScope(RouterKind kind) : previous_(currentRouterKind()) {
+    currentRouterKind() = kind;
+}
+
+RouterKindScope::~RouterKindScope() {
+    currentRouterKind() = previous_;
+}
 
 QImage makeCanvas(QSize logical, const QColor &fill) {
     const qreal ratio = canvasRatio();
@@ -216,7 +232,7 @@ RouterBack drawRouterBack(QPainter &p, const QRectF &r, Port highlight) {
     const qreal portW = std::min(r.width() * 0.085, 26.0);
     const qreal portH = portW * 0.8;
     const qreal y = body.center().y() - portH / 2;
-    // Power jack at the left, then WAN, a gap, then the four LAN ports.
+    // Power jack at the left, then WAN (or DSL), a gap, then the four LAN ports.
     const qreal unit = r.width() / 9.0;
     const QPointF powerC(r.left() + unit * 0.9, body.center().y());
     if (highlight == Port::Power) {
@@ -231,9 +247,19 @@ RouterBack drawRouterBack(QPainter &p, const QRectF &r, Port highlight) {
     p.drawEllipse(powerC, portW * 0.14, portW * 0.14);
     out.power = powerC;
 
-    const QRectF wanR(r.left() + unit * 2.0, y, portW, portH);
-    drawPortShape(p, wanR, highlight == Port::Wan, colour::accentSoft);
-    out.wan = QPointF(wanR.center().x(), wanR.bottom());
+    if (routerKind() == RouterKind::Dsl) {
+        // The phone-line socket: narrower and lower than a network port, in grey so it
+        // never reads as one of the LAN ports.
+        const qreal w = portW * 0.62;
+        const qreal h = portH * 0.8;
+        const QRectF dslR(r.left() + unit * 2.0 + (portW - w) / 2, body.center().y() - h / 2, w, h);
+        drawPortShape(p, dslR, highlight == Port::Wan, colour::line);
+        out.wan = QPointF(dslR.center().x(), dslR.bottom());
+    } else {
+        const QRectF wanR(r.left() + unit * 2.0, y, portW, portH);
+        drawPortShape(p, wanR, highlight == Port::Wan, colour::accentSoft);
+        out.wan = QPointF(wanR.center().x(), wanR.bottom());
+    }
     for (int i = 0; i < 4; ++i) {
         const QRectF lanR(r.left() + unit * (3.9 + i * 1.15), y, portW, portH);
         drawPortShape(p, lanR, highlight == Port::Lan && i == 0, colour::white);
@@ -269,8 +295,11 @@ void drawRouterFront(QPainter &p, const QRectF &r, const RouterLights &lights) {
         p.drawRoundedRect(QRectF(x - 4, r.top(), 8, body.top() - r.top() + 6), 4, 4);
     }
     p.drawRoundedRect(body, 12, 12);
-    // Lights: power, wireless, WAN, LAN 1..4; each lit light has a soft halo.
-    const int count = 7;
+    // Lights: power, wireless, WAN, LAN 1..4; a DSL router has the DSL line's light and
+    // the Internet light where the other has WAN. Each lit light has a soft halo.
+    const bool dsl = routerKind() == RouterKind::Dsl;
+    const int count = dsl ? 8 : 7;
+    const int firstLan = dsl ? 4 : 3;
     const qreal step = body.width() / (count + 1);
     const qreal ly = body.top() + body.height() * 0.42;
     const qreal lr = std::min(step * 0.2, 7.0);
@@ -281,10 +310,10 @@ void drawRouterFront(QPainter &p, const QRectF &r, const RouterLights &lights) {
             on = lights.power;
         else if (i == 1)
             on = lights.wlan;
-        else if (i == 2)
+        else if (i < firstLan)
             on = lights.wan;
         else
-            on = (i - 3) < lights.lanLit;
+            on = (i - firstLan) < lights.lanLit;
         const QColor lit = colour::success;
         if (on) {
             p.setPen(Qt::NoPen);
@@ -311,7 +340,15 @@ void drawRouterFront(QPainter &p, const QRectF &r, const RouterLights &lights) {
             }
             p.setBrush(gc);
             p.drawEllipse(QPointF(g.x(), g.y() + lr * 0.6), 1.3, 1.3);
-        } else if (i == 2) {
+        } else if (dsl && i == 2) {
+            // The line in sync: a short wave.
+            p.setPen(strokePen(gc, 1.4));
+            QPainterPath wave(g - QPointF(lr, 0));
+            wave.cubicTo(g + QPointF(-lr * 0.5, -lr * 1.1), g + QPointF(-lr * 0.2, -lr * 1.1), g);
+            wave.cubicTo(g + QPointF(lr * 0.2, lr * 1.1), g + QPointF(lr * 0.5, lr * 1.1),
+                         g + QPointF(lr, 0));
+            p.drawPath(wave);
+        } else if (i < firstLan) {
             p.setPen(strokePen(gc, 1.4));
             p.drawEllipse(g, lr * 0.9, lr * 0.9);
             p.drawLine(QPointF(g.x() - lr * 0.9, g.y()), QPointF(g.x() + lr * 0.9, g.y()));
@@ -326,7 +363,7 @@ void drawRouterFront(QPainter &p, const QRectF &r, const RouterLights &lights) {
             p.setPen(gc);
             p.setFont(skinFont(kMinTextPixels, true));
             p.drawText(QRectF(g.x() - 10, g.y() - 9, 20, 18), Qt::AlignCenter,
-                       QString::number(i - 2));
+                       QString::number(i - firstLan + 1));
         }
     }
     p.restore();
@@ -360,6 +397,71 @@ void drawWallSocket(QPainter &p, const QRectF &r) {
                             .translated(r.center() - QPointF(r.width() * 0.225, r.height() * 0.16));
     p.setBrush(colour::accentTint);
     p.drawRoundedRect(hole, 2, 2);
+    p.restore();
+}
+
+Splitter drawSplitter(QPainter &p, const QRectF &r) {
+    Splitter out;
+    p.save();
+    p.setPen(strokePen());
+    p.setBrush(colour::white);
+    p.drawRoundedRect(r, 8, 8);
+    const qreal w = r.width() * 0.2;
+    const qreal h = r.height() * 0.22;
+    const qreal top = r.bottom() - h - r.height() * 0.14;
+    const QRectF dsl(r.left() + r.width() * 0.26 - w / 2, top, w, h);
+    const QRectF phone(r.left() + r.width() * 0.74 - w / 2, top, w, h);
+    p.setPen(strokePen(colour::accent, 1.6));
+    for (const QRectF &socket : {phone, dsl}) {
+        p.setBrush(colour::accentTint);
+        p.drawRoundedRect(socket, 2, 2);
+    }
+    // Glyphs above the sockets say which is which without words.
+    const qreal g = r.height() * 0.16;
+    const QPointF phoneGlyph(phone.center().x(), top - g * 1.1);
+    QPainterPath handset;
+    handset.moveTo(phoneGlyph + QPointF(-g, g * 0.3));
+    handset.quadTo(phoneGlyph + QPointF(0, -g * 1.1), phoneGlyph + QPointF(g, g * 0.3));
+    p.setPen(strokePen(colour::muted, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(handset);
+    const QPointF d(dsl.center().x(), top - g * 1.1);
+    QPainterPath wave(d - QPointF(g, 0));
+    wave.cubicTo(d + QPointF(-g * 0.5, -g * 1.1), d + QPointF(-g * 0.2, -g * 1.1), d);
+    wave.cubicTo(d + QPointF(g * 0.2, g * 1.1), d + QPointF(g * 0.5, g * 1.1), d + QPointF(g, 0));
+    p.setPen(strokePen(colour::accent, 1.8));
+    p.drawPath(wave);
+    p.restore();
+    out.line = QPointF(r.center().x(), r.top());
+    out.phone = QPointF(phone.center().x(), phone.bottom());
+    out.dsl = QPointF(dsl.center().x(), phone.bottom());
+    return out;
+}
+
+void drawPhone(QPainter &p, const QRectF &r) {
+    p.save();
+    const QRectF base(r.left(), r.top() + r.height() * 0.35, r.width(), r.height() * 0.65);
+    p.setPen(strokePen());
+    p.setBrush(colour::white);
+    QPainterPath body;
+    body.moveTo(base.left() + base.width() * 0.18, base.top());
+    body.lineTo(base.right() - base.width() * 0.18, base.top());
+    body.lineTo(base.right(), base.bottom());
+    body.lineTo(base.left(), base.bottom());
+    body.closeSubpath();
+    p.drawPath(body);
+    // Handset resting on top.
+    const QRectF handset(r.left() - r.width() * 0.04, r.top(), r.width() * 1.08, r.height() * 0.3);
+    p.setBrush(colour::accentSoft);
+    p.drawRoundedRect(handset, handset.height() * 0.45, handset.height() * 0.45);
+    // Keypad.
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accent);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            p.drawEllipse(QPointF(base.center().x() + (col - 1) * base.width() * 0.18,
+                                  base.top() + base.height() * (0.3 + row * 0.22)),
+                          2.2, 2.2);
     p.restore();
 }
 

@@ -53,6 +53,24 @@ private:
     qreal previous_;
 };
 
+// The router the pictures show. A DSL router takes the Internet in over the phone line:
+// where the Ethernet router has its WAN port it has a smaller DSL port, and its front
+// has a DSL light beside the Internet light. The kind in force while a picture is
+// drawn decides, so one drawing serves every product.
+enum class RouterKind { Ethernet, Dsl };
+RouterKind routerKind();
+
+class RouterKindScope {
+public:
+    explicit RouterKindScope(RouterKind kind);
+    ~RouterKindScope();
+    RouterKindScope(const RouterKindScope &) = delete;
+    RouterKindScope &operator=(const RouterKindScope &) = delete;
+
+private:
+    RouterKind previous_;
+};
+
 struct TextStyle {
     int pixelSize = 13;
     bool bold = false;
@@ -87,27 +105,38 @@ QPen strokePen(const QColor &c = colour::accent, qreal width = 2.0);
 void drawPc(QPainter &p, const QRectF &r);
 QPointF pcPort(const QRectF &r);
 
+// Wan is the port the Internet comes in at: the DSL port of a DSL router.
 enum class Port { None, Lan, Wan, Power };
 struct RouterBack {
     QPointF lan[4];
     QPointF wan;
     QPointF power;
 };
-// The router seen from the back: power jack, WAN port, four LAN ports, antennas.
-// The highlighted port is ringed in the accent colour.
+// The router seen from the back: power jack, WAN (or DSL) port, four LAN ports,
+// antennas. The highlighted port is ringed in the accent colour.
 RouterBack drawRouterBack(QPainter &p, const QRectF &r, Port highlight);
 
 struct RouterLights {
     bool power = true;
     bool wlan = true;
-    bool wan = true;
-    int lanLit = 1; // LAN lights that are on
+    bool wan = true; // the WAN light, or the DSL and Internet lights of a DSL router
+    int lanLit = 1;  // LAN lights that are on
 };
 void drawRouterFront(QPainter &p, const QRectF &r, const RouterLights &lights);
 
 void drawModem(QPainter &p, const QRectF &r);
 QPointF modemPort(const QRectF &r);
 void drawWallSocket(QPainter &p, const QRectF &r);
+// The phone line's splitter (or filter): a box with the line coming in at the top and
+// two sockets at the bottom, the DSL one (wave glyph, left) and the phone's (handset
+// glyph, right).
+struct Splitter {
+    QPointF line;  // where the cable from the wall enters
+    QPointF phone; // bottom of the phone socket, where its plug goes in
+    QPointF dsl;   // bottom of the DSL socket
+};
+Splitter drawSplitter(QPainter &p, const QRectF &r);
+void drawPhone(QPainter &p, const QRectF &r);
 void drawGlobe(QPainter &p, QPointF centre, qreal radius);
 void drawCable(QPainter &p, QPointF from, QPointF to, const QColor &c = colour::accent,
                qreal sag = 40);

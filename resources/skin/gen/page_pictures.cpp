@@ -116,6 +116,27 @@ void wanScene(QPainter &p, const QRectF &a) {
     drawArrow(p, back.wan + QPointF(-40, 80), back.wan + QPointF(-10, 34));
 }
 
+// The DSL router's Internet line: from the phone socket on the wall into the splitter,
+// its DSL socket to the router's DSL port, the telephone on its other socket.
+void dslLineScene(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, QPointF(a.right() - 120, a.center().y() + 10), 110);
+    const QRectF router(a.left() + 20, a.top() + 60, 250, 110);
+    const RouterBack back = drawRouterBack(p, router, Port::Wan);
+    const QRectF socket(a.right() - 143, a.top() + 6, 44, 56);
+    const QRectF box(a.right() - 176, a.top() + 84, 110, 80);
+    const QRectF phone(a.right() - 70, a.bottom() - 76, 60, 56);
+    drawCable(p, QPointF(socket.center().x(), socket.bottom() - 12),
+              QPointF(box.center().x(), box.top()), colour::muted, 6);
+    drawWallSocket(p, socket);
+    const Splitter splitter = drawSplitter(p, box);
+    drawCable(p, splitter.phone, QPointF(phone.center().x(), phone.top() + 4), colour::muted, 30);
+    drawPhone(p, phone);
+    drawCable(p, back.wan + QPointF(0, 20), splitter.dsl + QPointF(0, 20), colour::accent, 90);
+    drawPlug(p, back.wan + QPointF(0, 20), 180);
+    drawPlug(p, splitter.dsl + QPointF(0, 20), 180);
+    drawArrow(p, back.wan + QPointF(-40, 80), back.wan + QPointF(-10, 34));
+}
+
 void powerScene(QPainter &p, const QRectF &a) {
     drawBackdrop(p, QPointF(a.left() + 160, a.center().y()), 120);
     const QRectF router(a.left() + 40, a.top() + 60, 250, 110);
@@ -311,12 +332,18 @@ void macScene(QPainter &p, const QRectF &a) {
     p.restore();
 }
 
-// The DSL line: from the phone socket on the wall into the router's side.
+// The DSL line: from the phone socket on the wall through the splitter into the
+// router's side.
 void dslBase(QPainter &p, const QRectF &a) {
     drawBackdrop(p, a.center(), 112);
-    const QRectF socket(a.left() + 18, a.top() + 24, 44, 56);
+    const QRectF socket(a.left() + 24, a.top() + 8, 40, 50);
+    const QRectF box(a.left() + 8, a.top() + 84, 72, 52);
     const QRectF router(a.center().x() - 80, a.bottom() - 92, 180, 76);
-    const QPointF from(socket.center().x(), socket.bottom() - 12);
+    drawCable(p, QPointF(socket.center().x(), socket.bottom() - 10),
+              QPointF(box.center().x(), box.top()), colour::muted, 6);
+    drawWallSocket(p, socket);
+    const Splitter splitter = drawSplitter(p, box);
+    const QPointF from = splitter.dsl;
     const QPointF to(router.left(), router.top() + router.height() * 0.62);
     QPainterPath cable(from);
     cable.cubicTo(from + QPointF(0, (to.y() - from.y()) * 0.8), to - QPointF(30, 0), to);
@@ -325,7 +352,7 @@ void dslBase(QPainter &p, const QRectF &a) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(cable);
     p.restore();
-    drawWallSocket(p, socket);
+    drawSplitter(p, box); // over the cable's end, so it enters the socket
     drawRouterFront(p, router, RouterLights{});
 }
 
@@ -354,7 +381,8 @@ void dslIpScene(QPainter &p, const QRectF &a) {
 
 void dslPppScene(QPainter &p, const QRectF &a) {
     dslBase(p, a);
-    loginCard(p, QRectF(a.right() - 166, a.top() + 20, 156, 88));
+    // Right of the splitter, clear of its cable.
+    loginCard(p, QRectF(a.right() - 144, a.top() + 14, 140, 84));
 }
 
 void ssidScene(QPainter &p, const QRectF &a) {
@@ -420,11 +448,13 @@ void qssScene(QPainter &p, const QRectF &a) {
 void addPagePictures(std::vector<Picture> &out) {
     using text::Heading;
     auto add = [&out](int id, const QString &group, Heading h, Art art,
-                      Placement place = Placement()) {
+                      Placement place = Placement(), Art dslArt = {}) {
         out.push_back({id,
                        Kind::Png,
                        group,
-                       [id, h, art, place](const Context &c) { return page(c, id, h, art, place); },
+                       [id, h, art, place, dslArt](const Context &c) {
+                           return page(c, id, h, c.dslProduct() && dslArt ? dslArt : art, place);
+                       },
                        {}});
     };
     const QString guide = QStringLiteral("Welcome and guidance");
@@ -452,7 +482,7 @@ void addPagePictures(std::vector<Picture> &out) {
                    {}});
     add(10242, guide, text::kWelcome, welcomeScene);
     add(396, guide, text::kLanCable, lanScene);
-    add(397, guide, text::kWanCable, wanScene);
+    add(397, guide, text::kWanCable, wanScene, Placement(), dslLineScene);
     add(399, guide, text::kPowerOn, powerScene);
     add(456, guide, text::kLights, lightsScene);
 

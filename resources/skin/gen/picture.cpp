@@ -15,6 +15,11 @@ QString Context::text(int id) const {
     return strings_.text(id);
 }
 
+bool Context::dslProduct() const {
+    const QString ethernetWan = strings_.text(10003);
+    return !ethernetWan.isEmpty() && ethernetWan.toUpper() != QLatin1String("TRUE");
+}
+
 void Context::problem(const QString &what) const {
     if (problems_)
         problems_->append(QStringLiteral("%1: %2").arg(currentPicture).arg(what));
@@ -112,6 +117,14 @@ std::vector<Picture> catalogue() {
     addFramePictures(out);
     addPagePictures(out);
     out.push_back({10334, Kind::Gif, QStringLiteral("Progress animation"), {}, spinner});
+    for (Picture &pic : out) {
+        if (!pic.draw)
+            continue;
+        pic.draw = [draw = std::move(pic.draw)](const Context &c) {
+            const RouterKindScope kind(c.dslProduct() ? RouterKind::Dsl : RouterKind::Ethernet);
+            return draw(c);
+        };
+    }
     return out;
 }
 

@@ -24,6 +24,9 @@ public:
     QString text(int id) const;
     QRect rect(int id, const QRect &fallback) const { return strings_.rect(id, fallback); }
     void problem(const QString &what) const;
+    // The product switch EthernetWan (10003) is off: the pictures show a DSL router.
+    // Read as the wizard reads it, so a missing or empty switch means an Ethernet WAN port.
+    bool dslProduct() const;
 
     int currentPicture = 0;
 
@@ -43,7 +46,8 @@ struct Picture {
     std::function<QByteArray(const Context &, std::vector<QImage> *frames)> gif;
 };
 
-// Every picture of a language pack, in contact-sheet order.
+// Every picture of a language pack, in contact-sheet order. Each draws the router of
+// its table's product (RouterKind from Context::dslProduct).
 std::vector<Picture> catalogue();
 
 // Parts of the catalogue, defined beside their drawings.
