@@ -178,6 +178,10 @@ TEST_P(ShippedPackTest, RectanglesAreReadableAndFitTheirArea) {
             break;
         }
         EXPECT_TRUE(area.contains(placed)) << id << " leaves its area: " << text(id).toStdString();
+        if (areaOf(id) == Area::Page) {
+            // The page picture carries the page's title and explanation above y 102.
+            EXPECT_GE(placed.top(), 104) << id << " covers the page's heading";
+        }
     }
 }
 
@@ -219,6 +223,7 @@ int pointSizeId(int face) {
 
 TEST_P(ShippedPackTest, TextsFitTheirControls) {
     const int radio = 24;
+    const int dropDown = 28; // the list's arrow and frame
     const std::vector<FitCase> cases = {
         {10385, {10316}, 10321, radio},
         {10386, {10317}, 10321, radio},
@@ -260,6 +265,13 @@ TEST_P(ShippedPackTest, TextsFitTheirControls) {
         {10374, {10467}, 10321, 0},
         {10375, {10468}, 10321, 0},
         {10376, {10381}, 10321, 0},
+        // The lists of the circuit page show their chosen entry in the page's plain font.
+        {10358, {10411, 10313, 10315, 10326, 10327, 10351, 10352, 10353}, 10263, dropDown},
+        {10361,
+         {10330, 10331, 10334, 10344, 10345, 10442, 10443, 10444, 10445, 10446, 10447, 10448,
+          10449},
+         10263,
+         dropDown},
         {10400, {10316}, 10321, radio},
         {10401, {10317}, 10321, radio},
         {10404, {10309}, 10321, radio},
