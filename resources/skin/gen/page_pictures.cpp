@@ -430,14 +430,16 @@ void qssScene(QPainter &p, const QRectF &a) {
     drawBackdrop(p, QPointF(a.center().x(), a.center().y() + 10), 140);
     const QRectF router = centred(a, 320, 130, 30);
     drawRouterFront(p, router, RouterLights{});
-    const QPointF button(router.right() - 40, router.bottom() - 26);
+    // In the corner right of the last light and below its halo, so it covers no light
+    // and no glyph of either router kind.
+    const QPointF button(router.right() - 16, router.bottom() - 22);
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(colour::accentSoft);
-    p.drawEllipse(button, 16, 16);
+    p.drawEllipse(button, 12, 12);
     p.setPen(strokePen());
     p.setBrush(colour::white);
-    p.drawEllipse(button, 9, 9);
+    p.drawEllipse(button, 7, 7);
     p.restore();
     drawArrow(p, button + QPointF(70, 50), button + QPointF(18, 14));
     drawShield(p, QRectF(router.center().x() - 30, a.top() + 4, 60, 72), colour::success, true);
