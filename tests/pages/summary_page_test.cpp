@@ -17,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace orvane::test {
 namespace {
@@ -266,6 +269,66 @@ TEST_F(SummaryPageTest, EnterWritesTheFileNamesItAndGoesOn) {
     frame->pressNext();
     EXPECT_TRUE(textOf(read(path)).contains(QStringLiteral("\t\tSecond\r\n")));
     EXPECT_EQ(texts.size(), 2u);
+}
+
+// A DSL product labels the type as a DSL type and shows no VPI or VCI on the
+// screen; the file has the circuit and the lines of the type's parameters.
+TEST_F(SummaryPageTest, DslProductsShowTheTypeAndWriteTheCircuit) {
+    struct Case {
+        const char *model;
+        int32_t type;
+        const char *name;
+        std::vector<const char *> lines;
+        std::vector<const char *> absent;
+    };
+    const Case cases[] = {
+        {"DslRouterA",
+         1,
+         "PPPoA",
+         {"VPI [0-255]:\t\t8\r\n", "VCI [32-65535]:\t\t35\r\n", "User Name:\t\tdsl-user\r\n",
+          "Password:\t\tdsl-pass\r\n"},
+         {"IP Address:"}},
+        {"DslRouterB",
+         8,
+         "Static IP",
+         {"VPI [0-255]:\t\t8\r\n", "IP Address:\t\t203.0.113.9\r\n",
+          "Primary DNS:\t\t203.0.113.53\r\n"},
+         {"Secondary DNS:", "User Name:"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        frame.reset();
+        texts.clear();
+        open((std::string("[Global]\nLangSwitch=2\nLangId=1033\nModel=") + c.model + "\n").c_str());
+        choosePppoeWpa2("Home");
+        PvcInfo &pvc = router.data().basicWork.pvc;
+        pvc.dslConnType = c.type;
+        pvc.vpi = 8;
+        pvc.vci = 35;
+        std::strcpy(pvc.pppUser, "dsl-user");
+        std::strcpy(pvc.pppPassword, "dsl-pass");
+        pvc.ipAddress = htonl(0xCB007109);
+        pvc.subnetMask = htonl(0xFFFFFF00);
+        pvc.dns1 = htonl(0xCB007135);
+        CCfgConfirm *page = enter();
+        EXPECT_EQ(page->label(CCfgConfirm::kConnectionRow)->text(), text(10354));
+        EXPECT_EQ(page->value(CCfgConfirm::kConnectionRow)->text(), QLatin1String(c.name));
+        for (QLabel *shown : page->findChildren<QLabel *>()) {
+            EXPECT_FALSE(shown->text().startsWith(QStringLiteral("VPI"))) << "not on the screen";
+        }
+        frame->pressNext();
+        const QString written = textOf(read(fileIn(QStringLiteral("Router Settings.txt"))));
+        EXPECT_TRUE(
+            written.contains(QStringLiteral("WAN Connection Type:\t\t") + QLatin1String(c.name)))
+            << written.toStdString();
+        for (const char *line : c.lines) {
+            EXPECT_TRUE(written.contains(QLatin1String(line))) << line;
+        }
+        for (const char *label : c.absent) {
+            EXPECT_FALSE(written.contains(QLatin1String(label))) << label;
+        }
+        EXPECT_FALSE(written.contains(QStringLiteral("user@isp"))) << "no Ethernet PPPoE lines";
+    }
 }
 
 TEST_F(SummaryPageTest, AnUntickedBoxWritesNothingAndShowsNoBox) {
