@@ -1,20 +1,17 @@
 // The DSL circuit page inside the frame: the lists and fields it shows from
 // the ISP profiles, the box and focus of a refused field, what Next writes and
-// where it leads, Back, the keys, and the rebuild after a language change.
-// What the page decides is tested as tables in pvc_logic_test; this checks
-// the widgets follow it. The products are the program folder's English and
-// German packs made DSL routers by their switches, so the tests do not hang
-// on any product's data; the shipped Profile.ini files are walked whole.
+// where it leads, Back, the keys, and the rebuild after a language change,
+// on the shipped DSL products (style A: adapter check, wireless; style B:
+// also the MAC clone) with profiles of the tests' own; the shipped
+// Profile.ini files are walked whole. What the page decides is tested as
+// tables in pvc_logic_test; this checks the widgets follow it.
 #include "frame_fixture.h"
 
-#include "pack_builder.h"
 #include "pvc_page.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
-#include <QResource>
 #include <QTest>
 
 #include <algorithm>
@@ -26,37 +23,8 @@ namespace {
 
 using namespace engine;
 
-// The program folder's pack of a language with switches put in front of its
-// table (the first entry of an id wins), compiled into folder/zrres/<lang>/<model>.rcc.
-void deriveProduct(const QString &folder, const QString &lang, const QString &model,
-                   const QByteArray &switches) {
-    const QString root = QStringLiteral("/pvc-source-%1").arg(lang);
-    const QString source =
-        QDir::current().filePath(QStringLiteral("zrres/%1/WirelessG.rcc").arg(lang));
-    ASSERT_TRUE(QResource::registerResource(source, root)) << source.toStdString();
-    PackSpec spec;
-    QDirIterator files(QLatin1Char(':') + root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString inPack = path.mid(root.size() + 2);
-        if (inPack == QStringLiteral("strings.txt")) {
-            spec.strings = switches + f.readAll();
-        } else {
-            spec.raw.insert(inPack, f.readAll());
-        }
-    }
-    QResource::unregisterResource(source, root);
-    ASSERT_FALSE(spec.strings.isEmpty());
-    buildPack(spec, QStringLiteral("%1/zrres/%2/%3.rcc").arg(folder, lang, model));
-}
-
-// Wireless on, neither the adapter check nor the MAC clone.
-constexpr char kStyleA[] = "10002=FALSE\n10003=FALSE\n10004=TRUE\n10006=FALSE\n10008=TRUE\n";
-constexpr char kStyleB[] = "10002=FALSE\n10003=FALSE\n10004=TRUE\n10006=FALSE\n10009=TRUE\n";
-
-// One program folder for every test: the products, and each test's profiles.
+// One program folder for every test: the shipped DSL products, and each
+// test's Profile.ini beside them.
 class ProductFolder {
 public:
     static ProductFolder &get() {
@@ -71,12 +39,13 @@ public:
 private:
     ProductFolder() : programFolder_(QDir::currentPath()) {
         for (const char *lang : {"1033", "1031"}) {
-            deriveProduct(path(), QLatin1String(lang), QStringLiteral("DslA"), kStyleA);
-            deriveProduct(path(), QLatin1String(lang), QStringLiteral("DslB"), kStyleB);
+            QDir(dir_.path()).mkpath(QStringLiteral("zrres/%1").arg(QLatin1String(lang)));
+            for (const char *model : {"DslRouterA", "DslRouterB"}) {
+                const QString pack = QStringLiteral("zrres/%1/%2.rcc")
+                                         .arg(QLatin1String(lang), QLatin1String(model));
+                QFile::link(QDir(programFolder_).filePath(pack), QDir(dir_.path()).filePath(pack));
+            }
         }
-        // Adapter check and MAC clone on, wireless off.
-        deriveProduct(path(), QStringLiteral("1033"), QStringLiteral("DslAll"),
-                      "10002=TRUE\n10003=FALSE\n10004=FALSE\n10006=TRUE\n10008=TRUE\n");
     }
     QTemporaryDir dir_;
     QString programFolder_;
@@ -150,7 +119,7 @@ constexpr char kProfile[] = "[ISP]\nTotal=4\n"
 
 TEST_F(PvcPageTest, ShowsTheProfilesAndRefusesWhatTheyCannotTake) {
     writeProfile("1033", kProfile);
-    pages::CPvc *page = start("DslA");
+    pages::CPvc *page = start("DslRouterA");
     EXPECT_EQ(items(page->countryList()), (QStringList{"Austria", "Austria", "Germany", "sweden"}));
     EXPECT_EQ(items(page->ispList()), (QStringList{"A1", "B2", "Low VCI"}))
         << "both countries of the name";
@@ -163,6 +132,16 @@ TEST_F(PvcPageTest, ShowsTheProfilesAndRefusesWhatTheyCannotTake) {
     EXPECT_GE(page->countryList()->view()->minimumWidth(),
               page->countryList()->fontMetrics().horizontalAdvance(QStringLiteral("Austria")));
     EXPECT_EQ(page->countryList()->accessibleName(), QStringLiteral("Country"));
+    // The tab order follows the screen.
+    QWidget *const order[] = {page->countryList(), page->ispList(),  page->connTypeList(),
+                              page->vpiField(),    page->vciField(), page->encapsulationList()};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget *next = order[i]->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus)) {
+            next = next->nextInFocusChain();
+        }
+        EXPECT_EQ(next, order[i + 1]) << i;
+    }
 
     // An ISP whose VCI is below the range: shown as it is, refused on Next.
     page->ispList()->setCurrentIndex(2);
@@ -203,7 +182,7 @@ TEST_F(PvcPageTest, ShowsTheProfilesAndRefusesWhatTheyCannotTake) {
 
 TEST_F(PvcPageTest, FieldsKeysAndTheNextPage) {
     writeProfile("1033", kProfile);
-    pages::CPvc *page = start("DslA");
+    pages::CPvc *page = start("DslRouterA");
     QLineEdit *vpi = page->vpiField();
     vpi->clear();
     QTest::keyClicks(vpi, "1a2-345");
@@ -232,15 +211,18 @@ TEST_F(PvcPageTest, FieldsKeysAndTheNextPage) {
     QTest::keyClick(vpi, Qt::Key_Enter);
     EXPECT_EQ(frame->currentPage(), kPageSsid);
 
+    // With the adapter check Back takes the adapters again.
+    adapters.entries[0].interfaceIndex = 9;
     frame->pressBack();
     frame->pressBack();
     EXPECT_EQ(frame->currentPage(), kPageWelcome);
-    EXPECT_EQ(tablesTaken, 0) << "no adapter check";
+    EXPECT_EQ(tablesTaken, 1);
+    EXPECT_EQ(router.adapters().selected[1].interfaceIndex, 9);
 }
 
-TEST_F(PvcPageTest, StyleBAndTheSwitches) {
+TEST_F(PvcPageTest, StyleBLeadsByTypeCode) {
     writeProfile("1033", "[ISP_TC]\nTotal=1\nCountry1=L\nNum1=2\nISP1=Dyn:2:0:35:3,Br:4:0:35:1\n");
-    pages::CPvc *page = start("DslB");
+    pages::CPvc *page = start("DslRouterB");
     EXPECT_EQ(items(page->connTypeList()),
               (QStringList{"PPPoE", "PPPoA", "Dynamic IP", "Static IP", "Bridge"}));
     EXPECT_EQ(page->ispList()->currentText(), QStringLiteral("Br"));
@@ -254,27 +236,20 @@ TEST_F(PvcPageTest, StyleBAndTheSwitches) {
     EXPECT_EQ(frame->currentPage(), kPageTcPpp);
     EXPECT_EQ(pvc().dslConnType, 6);
 
-    // MAC clone on and the adapter check: Bridge leads to the MAC clone
-    // page; Back takes the adapters again and goes to the welcome page.
-    writeProfile("1033", "[ISP]\nTotal=1\nCountry1=L\nNum1=1\nISP1=Br:4:0:35:0\n");
-    frame.reset();
-    page = start("DslAll");
-    adapters.entries[0].interfaceIndex = 9;
-    frame->pressNext();
-    EXPECT_EQ(frame->currentPage(), kPageMacClone);
+    // The MAC clone page follows a Bridge circuit on this product.
     frame->pressBack();
     ASSERT_EQ(frame->currentPage(), kPagePvc);
-    frame->pressBack();
-    EXPECT_EQ(frame->currentPage(), kPageWelcome);
-    EXPECT_EQ(tablesTaken, 1);
-    EXPECT_EQ(router.adapters().selected[1].interfaceIndex, 9);
+    page->ispList()->setCurrentIndex(0);
+    frame->pressNext();
+    EXPECT_EQ(frame->currentPage(), kPageMacClone);
+    EXPECT_EQ(pvc().dslConnType, 10);
 }
 
 TEST_F(PvcPageTest, LanguageChangeRebuildsTheLists) {
     writeProfile("1033", kProfile);
     writeProfile("1031", "[ISP]\nTotal=2\nCountry1=Schweden\nNum1=1\nISP1=Telia:0:8:35:0\n"
                          "Country2=\xC3\x96sterreich\nNum2=1\nISP2=A1:1:8:48:0\n");
-    pages::CPvc *page = start("DslA");
+    pages::CPvc *page = start("DslRouterA");
     page->countryList()->setCurrentIndex(3);
     page->vpiField()->setText(QStringLiteral("77"));
     // The lists sort in the user's locale: a German user's puts the umlaut
@@ -300,12 +275,12 @@ TEST_F(PvcPageTest, LanguageChangeRebuildsTheLists) {
 // onto the page with its values and passes Next.
 TEST_F(PvcPageTest, ShippedProfilesPassWhole) {
     for (const char *lang : {"1033", "1031"}) {
-        for (const char *model : {"DslA", "DslB"}) {
+        for (const char *model : {"DslRouterA", "DslRouterB"}) {
             SCOPED_TRACE(std::string(lang) + " " + model);
             copyShippedProfile(QLatin1String(lang));
             frame.reset();
             pages::CPvc *page = start(model, lang);
-            const auto &isps = shellObject->ispProfiles(model[3] == 'A' ? 0 : 1);
+            const auto &isps = shellObject->ispProfiles(model[9] == 'A' ? 0 : 1);
             ASSERT_FALSE(isps.empty());
             std::set<std::pair<QString, QString>> listed;
             std::set<std::pair<QString, QString>> walked;
