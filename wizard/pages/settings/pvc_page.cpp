@@ -46,9 +46,8 @@ QLineEdit *makeNumberField(QWidget *parent, const char *name) {
 
 // Digits only, at most `limit` of them as typed. A text put in by the page
 // (a profile's value) is shown whole, so Next can report it.
-void limitDigits(QLineEdit *field, int limit) {
-    const QRegularExpression digits(QStringLiteral("[0-9]{0,%1}").arg(std::max(limit, 1)));
-    field->setValidator(new QRegularExpressionValidator(digits, field));
+QRegularExpression digits(int limit) {
+    return QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(std::max(limit, 1)));
 }
 
 // The list's entries; true when they changed.
@@ -94,7 +93,9 @@ CPvc::CPvc(const engine::PageContext &context, QWidget *parent)
       }),
       countries_(makeList(this, "country")), isps_(makeList(this, "isp")),
       connTypes_(makeList(this, "connectionType")), vpi_(makeNumberField(this, "vpi")),
-      vci_(makeNumberField(this, "vci")), encapsulations_(makeList(this, "encapsulation")) {
+      vci_(makeNumberField(this, "vci")), encapsulations_(makeList(this, "encapsulation")),
+      vpiDigits_(new QRegularExpressionValidator(this)),
+      vciDigits_(new QRegularExpressionValidator(this)) {
     QWidget *controls[] = {countries_, isps_, connTypes_, vpi_, vci_, encapsulations_};
     for (size_t i = 0; i < labels_.size(); ++i) {
         labels_[i] = new QLabel(this);
@@ -116,6 +117,8 @@ CPvc::CPvc(const engine::PageContext &context, QWidget *parent)
             [this](const QString &text) { logic_.editVpi(u16(text)); });
     connect(vci_, &QLineEdit::textChanged, this,
             [this](const QString &text) { logic_.editVci(u16(text)); });
+    vpi_->setValidator(vpiDigits_);
+    vci_->setValidator(vciDigits_);
     chainTabs({countries_, isps_, connTypes_, vpi_, vci_, encapsulations_});
     initialisePage();
 }
@@ -133,8 +136,8 @@ void CPvc::initialisePage() {
         placeControl(controls[i], kControlRects[i], kControlTemplates[i]);
     }
     const settings::FieldLimits limits = fieldLimits(pack);
-    limitDigits(vpi_, limits.vpiInputLimit);
-    limitDigits(vci_, limits.vciInputLimit);
+    vpiDigits_->setRegularExpression(digits(limits.vpiInputLimit));
+    vciDigits_->setRegularExpression(digits(limits.vciInputLimit));
     rebuild();
 }
 

@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRegularExpressionValidator;
 
 namespace orvane::pages {
 
@@ -54,6 +55,8 @@ private:
     QLineEdit *vpi_;
     QLineEdit *vci_;
     QComboBox *encapsulations_;
+    QRegularExpressionValidator *vpiDigits_;
+    QRegularExpressionValidator *vciDigits_;
     // Set while applyView changes the controls, so their signals are not
     // taken for the user's choices.
     bool applying_ = false;
