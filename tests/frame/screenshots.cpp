@@ -2,17 +2,24 @@
 // (the settings pages, quick security and finish), in every language of the
 // program folder:
 //   frame_screenshots <output folder>   (run in the program folder)
+#include "dsl_param_pages.h"
 #include "frame_factory.h"
+#include "ip_address_edit.h"
 #include "profile_file.h"
+#include "pvc_page.h"
 #include "qv_msgbox.h"
 #include "resource_pack.h"
 #include "router_session.h"
 #include "settings_pages.h"
 #include "shell.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -122,6 +129,124 @@ void drawSummary(engine::CWizardFrame &frame, tasks::RouterContext &router, Summ
     boxes.folder = desktop;
 }
 
+// The DSL circuit page of both DSL products, as entered (first country and
+// ISP), then with the country list and the longest encapsulation list open:
+// the open lists take the width of their widest entry.
+void drawCircuitPage(const engine::PageServices &services, const QString &out, uint16_t lang) {
+    for (const char *model : {"DslRouterA", "DslRouterB"}) {
+        if (!QFile::exists(QStringLiteral("zrres/%1/%2.rcc").arg(lang).arg(QLatin1String(model)))) {
+            std::fprintf(stderr, "no %s pack for %u\n", model, lang);
+            continue;
+        }
+        shell::Shell shell;
+        shell.initialise(
+            profile::ProfileFile::parse("[Global]\nLangSwitch=2\nLangId=" + std::to_string(lang) +
+                                        "\nModel=" + model + "\n"),
+            lang);
+        tasks::RouterContext router{tasks::RouterApi{}};
+        fillRouterData(router);
+        engine::CWizardFrame frame(shell, router, engine::programPages(), services);
+        frame.setAttribute(Qt::WA_DontShowOnScreen);
+        engine::NavRecord to{engine::kPageNtwCheck, engine::kPageNtwCheck, engine::kPagePvc};
+        frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+        const QString name = QStringLiteral("%1/page%2_%3_%4").arg(out).arg(engine::kPagePvc);
+        frame.grab().save(name.arg(QLatin1String(model)).arg(lang) + QStringLiteral(".png"));
+        auto *page = static_cast<pages::CPvc *>(frame.page(engine::kPagePvc));
+        const auto open = [&](QComboBox *list, const QString &what) {
+            list->showPopup();
+            list->view()->window()->grab().save(
+                name.arg(QLatin1String(model) + QLatin1Char('_') + what).arg(lang) +
+                QStringLiteral(".png"));
+            list->hidePopup();
+        };
+        open(page->countryList(), QStringLiteral("countries"));
+        int widest = 0;
+        int most = 0;
+        for (int i = 0; i < page->connTypeList()->count(); ++i) {
+            page->connTypeList()->setCurrentIndex(i);
+            if (page->encapsulationList()->count() > most) {
+                most = page->encapsulationList()->count();
+                widest = i;
+            }
+        }
+        page->connTypeList()->setCurrentIndex(widest);
+        frame.grab().save(name.arg(QLatin1String(model) + QStringLiteral("_type")).arg(lang) +
+                          QStringLiteral(".png"));
+        open(page->encapsulationList(), QStringLiteral("encapsulations"));
+    }
+}
+
+// The DSL address and PPP pages of both DSL products for each connection
+// type that leads there: the address page as entered and with its
+// automatic choices clicked, the PPP page with every box ticked.
+void drawDslParamPages(const engine::PageServices &services, const QString &out, uint16_t lang) {
+    struct Shot {
+        const char *model;
+        int32_t page;
+        int32_t dslConnType;
+    };
+    const Shot shots[] = {
+        {"DslRouterA", engine::kPagePvcIp, 2},  {"DslRouterA", engine::kPagePvcIp, 5},
+        {"DslRouterA", engine::kPagePvcPpp, 0}, {"DslRouterA", engine::kPagePvcPpp, 1},
+        {"DslRouterB", engine::kPagePvcIp, 8},  {"DslRouterB", engine::kPageTcPpp, 6},
+        {"DslRouterB", engine::kPageTcPpp, 7},
+    };
+    for (const Shot &shot : shots) {
+        if (!QFile::exists(
+                QStringLiteral("zrres/%1/%2.rcc").arg(lang).arg(QLatin1String(shot.model)))) {
+            std::fprintf(stderr, "no %s pack for %u\n", shot.model, lang);
+            continue;
+        }
+        shell::Shell shell;
+        shell.initialise(
+            profile::ProfileFile::parse("[Global]\nLangSwitch=2\nLangId=" + std::to_string(lang) +
+                                        "\nModel=" + shot.model + "\n"),
+            lang);
+        tasks::RouterContext router{tasks::RouterApi{}};
+        fillRouterData(router);
+        router.data().basicWork.pvc.dslConnType = shot.dslConnType;
+        engine::CWizardFrame frame(shell, router, engine::programPages(), services);
+        frame.setAttribute(Qt::WA_DontShowOnScreen);
+        engine::NavRecord to{engine::kPagePvc, engine::kPagePvc, shot.page};
+        frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
+        const auto save = [&](const QString &what) {
+            frame.grab().save(QStringLiteral("%1/page%2_%3_type%4%5_%6.png")
+                                  .arg(out)
+                                  .arg(shot.page)
+                                  .arg(QLatin1String(shot.model))
+                                  .arg(shot.dslConnType)
+                                  .arg(what)
+                                  .arg(lang));
+        };
+        save(QString());
+        if (shot.page == engine::kPagePvcIp) {
+            auto *page = static_cast<pages::CPvcIp *>(frame.page(shot.page));
+            page->field(settings::AddressField::Address)->setText(QStringLiteral("203.0.113.24"));
+            page->field(settings::AddressField::Mask)->setText(QStringLiteral("255.255.255.0"));
+            page->field(settings::AddressField::Gateway)->setText(QStringLiteral("203.0.113.1"));
+            page->field(settings::AddressField::PrimaryDns)
+                ->setText(QStringLiteral("198.51.100.53"));
+            save(QStringLiteral("_filled"));
+            if (page->radio(settings::IpChoice::Address, false)->isEnabled()) {
+                page->radio(settings::IpChoice::Address, false)->click();
+                page->radio(settings::IpChoice::Dns, false)->click();
+                save(QStringLiteral("_automatic"));
+            }
+        } else {
+            auto *page = static_cast<pages::CDslPpp *>(frame.page(shot.page));
+            page->userName()->setText(QStringLiteral("user@isp.example"));
+            page->password()->setText(QStringLiteral("secret"));
+            page->serviceName()->setText(QStringLiteral("isp-service"));
+            page->staticAddress()->setText(QStringLiteral("203.0.113.24"));
+            for (QCheckBox *box :
+                 {page->serviceNameBox(), page->staticIpBox(), page->dialOnDemandBox()}) {
+                box->click();
+            }
+            save(QStringLiteral("_ticked"));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -213,6 +338,11 @@ int main(int argc, char **argv) {
         frame.pressBack(); // the next entry loads the router's copy again
         frame.handleMessage(engine::kMsgNext, 0, reinterpret_cast<intptr_t>(&to));
         save(QStringLiteral("page%1_nowep").arg(engine::kPageWlsSec));
+    }
+    // The DSL products' pages, after the wireless product's shell is gone.
+    for (uint16_t lang : {uint16_t{1033}, uint16_t{1031}}) {
+        drawCircuitPage(services, out, lang);
+        drawDslParamPages(services, out, lang);
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "guide_pages.h"
 #endif
 #ifdef ORVANE_HAVE_SETTINGS_PAGES
+#include "dsl_param_pages.h"
+#include "pvc_page.h"
 #include "qss_page.h"
 #include "settings_pages.h"
 #endif
@@ -55,6 +57,10 @@ PageFactories programPages() {
     pages[kPagePppoe] = make<pages::CPppoe>();
     pages[kPageMacClone] = make<pages::CMacClone>();
     pages[kPageStcIp] = make<pages::CStcIp>();
+    pages[kPagePvc] = make<pages::CPvc>();
+    pages[kPagePvcIp] = make<pages::CPvcIp>();
+    pages[kPagePvcPpp] = make<pages::CPvcPpp>();
+    pages[kPageTcPpp] = make<pages::CTcPpp>();
     pages[kPageSsid] = make<pages::CSsid>();
     pages[kPageWlsSec] = make<pages::CWlsSec>();
     pages[kPageQss] = make<pages::CQss>();

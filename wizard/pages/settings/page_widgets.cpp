@@ -1,5 +1,6 @@
 #include "page_widgets.h"
 
+#include "ip_address_edit.h"
 #include "resource_pack.h"
 
 #include <QColor>
@@ -50,6 +51,16 @@ QString tipText(const shell::ResourcePack &pack, int id) {
 
 settings::FieldLimits fieldLimits(const shell::ResourcePack &pack) {
     return settings::FieldLimits::read([&pack](int id) { return pack.integer(id); });
+}
+
+settings::AddressFormText addressFormText(const std::array<engine::CIpAddressEdit *, 5> &fields) {
+    settings::AddressFormText texts;
+    std::string *parts[] = {&texts.address, &texts.mask, &texts.gateway, &texts.primaryDns,
+                            &texts.secondaryDns};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        *parts[i] = fields[i]->text().toStdString();
+    }
+    return texts;
 }
 
 void setRadioBackground(QWidget *w, const QColor &colour) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ class QWidget;
 
 namespace orvane::shell {
 class ResourcePack;
+}
+namespace orvane::engine {
+class CIpAddressEdit;
 }
 
 namespace orvane::pages {
@@ -34,6 +38,10 @@ QString accessibleLabel(const shell::ResourcePack &pack, int id);
 // A tooltip in the hint colour, wrapped at the tip width when it is wider.
 QString tipText(const shell::ResourcePack &pack, int id);
 settings::FieldLimits fieldLimits(const shell::ResourcePack &pack);
+
+// The dotted texts of the address, mask, gateway, primary and secondary DNS
+// fields (a blank field reads "").
+settings::AddressFormText addressFormText(const std::array<engine::CIpAddressEdit *, 5> &fields);
 
 // A radio button or tick box on a solid brush of the pack's colour.
 void setRadioBackground(QWidget *w, const QColor &colour);

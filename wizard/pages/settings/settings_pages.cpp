@@ -171,12 +171,7 @@ void CStcIp::onPrepare() {
 }
 
 void CStcIp::onNext() {
-    settings::AddressFormText texts;
-    std::string *parts[] = {&texts.address, &texts.mask, &texts.gateway, &texts.primaryDns,
-                            &texts.secondaryDns};
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        *parts[i] = fields_[i]->text().toStdString();
-    }
+    const settings::AddressFormText texts = addressFormText(fields_);
     tasks::RouterData &rd = router().data();
     const settings::SettingsSwitches switches = settingsSwitches(shell());
     if (const auto issue = logic_.next(texts, rd.lanStatus, switches, rd.basicWork)) {
