@@ -35,6 +35,13 @@
 #              with -restore after a FAIL, the failed page's "Restore the
 #              previous settings" must bring the router's state back
 #
+#   dsl-STYLE-TYPE[-de]
+#              the DSL road of product DslRouterA (STYLE a) or DslRouterB (b):
+#              the circuit page with connection type TYPE (pppoe, pppoa, ip
+#              (MER on a, Static IP on b) or bridge), VPI 1, VCI 33 and the
+#              second encapsulation, the type's parameter page, then the
+#              wireless name, summary, submit and finish; the router's saved
+#              state must hold the circuit and the parameters typed
 #   diag-STEP  one step of the path to the Internet broken; the failure box
 #              comes with the diagnosis's line, whose verdict the session log
 #              names: nodhcp (no lease: the check fails, address), wandown
@@ -91,6 +98,12 @@ if [ "${1:-}" != "--inner" ]; then
         *-restore) lab_args+=(--routersim-arg --set --routersim-arg "wlan_mbssid_str 1 Before-SSID") ;;
         esac
         ;;
+    dsl-a-* | dsl-b-*)
+        product=0x00040101
+        case "$scenario" in dsl-b-*) product=0x00040102 ;; esac
+        lab_args=(--routersim "$dist/routersim" --routersim-arg --reboot-time
+                  --routersim-arg 1500 --routersim-arg --product --routersim-arg "$product")
+        ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
     esac
     env_text=$("$root/lab/up" "${lab_args[@]}") || fail "the lab did not come up"
@@ -137,8 +150,14 @@ lang=1033
 case "$scenario" in *-de) lang=1031 ;; esac
 inet=0
 case "$scenario" in *-inet* | diag-nonames | diag-noicmp) inet=1 ;; esac
-printf '[Global]\nLangSwitch=2\nLangId=%s\nEnableNtw=1\nInetCheck=%s\n' "$lang" "$inet" \
-    > "$work/default.ini"
+model=WirelessG
+comm=3
+case "$scenario" in
+dsl-a-*) model=DslRouterA; comm=4 ;;
+dsl-b-*) model=DslRouterB; comm=4 ;;
+esac
+printf '[Global]\nLangSwitch=2\nLangId=%s\nModel=%s\nCommId=%s\nEnableNtw=1\nInetCheck=%s\n' \
+    "$lang" "$model" "$comm" "$inet" > "$work/default.ini"
 printf '[Domains]\nDomain1=www.wikipedia.org\nDomain2=www.example.com\nDomain3=www.example.org\n' \
     >> "$work/default.ini"
 # Without a lease the system's DHCP client gives up after a minute of real
@@ -240,8 +259,14 @@ key Return; page_entered 165; shot lan
 key Return; page_entered 166; shot wan
 key Return; page_entered 134; shot power
 key Return; page_entered 200; shot led
-key Return; page_entered 194; shot adapter
-key Return; page_entered 181
+key Return
+# The adapter page belongs to products with the adapter check only.
+wait_log "page entered 194\$\|page entered 181\$"
+if grep -q "page entered 194\$" "$log"; then
+    page_entered 194; shot adapter
+    key Return
+fi
+page_entered 181
 sleep 0.5; shot check_running
 
 # The main road from the connection type page on. $1 WAN, $2 security,
@@ -292,10 +317,19 @@ main_road() {
         fi
         key Return
     fi
+    finish_road "$sec" "$failing" "$restore"
+}
+
+# From the wireless name page to the finish page. $1 security, $2 what fails,
+# $3 1 to restore the previous settings after the failure, $4 the wireless
+# name (the second DSL vocabulary takes no blank in it).
+finish_road() {
+    local sec=$1 failing=$2 restore=$3 ssid=${4:-"Orvane Road; 5G"}
+    local expect=$labdir/expected-state
     page_entered 132; shot ssid
-    key ctrl+a; type_text "Orvane Road; 5G"
+    key ctrl+a; type_text "$ssid"
     key Return
-    echo "wlan_mbssid_str 1 Orvane Road; 5G" >> "$expect"
+    echo "wlan_mbssid_str 1 $ssid" >> "$expect"
     page_entered 188; shot security
     case "$sec" in
     none) ;;
@@ -379,6 +413,101 @@ main_road() {
     [ "$(stat -c %a "$HOME"/Desktop/*.txt | head -n 1)" = 600 ] || fail "the settings file is not 0600"
 }
 
+# A page rectangle of the string table (x,y,width,height, relative to the
+# page, which sits at 200,72 in the frame), clicked at its middle, or $2
+# pixels from its left edge (the first octet of an address field).
+click_rect() {
+    local x y w h
+    IFS=, read -r x y w h <<< "$(grep -m1 "^$1=" "$root/resources/strings/1033.txt" | cut -d= -f2)"
+    [ -n "$h" ] || fail "no rectangle $1 in the string table"
+    click $((200 + x + ${2:-$((w / 2))})) $((72 + y + h / 2))
+}
+# Opens the drop-down list at rectangle $1 and takes its entry $2 (from 0).
+choose() {
+    click_rect "$1"
+    key Home
+    local i
+    for ((i = 0; i < $2; i++)); do key Down; done
+    key Return
+}
+# Types $2 into the field at rectangle $1, replacing what it holds.
+fill() {
+    click_rect "$1" "${3:-}"
+    key ctrl+a
+    type_text "$2"
+}
+
+# The DSL road. $1 style (a or b), $2 connection type (pppoe, pppoa, ip,
+# bridge).
+dsl_road() {
+    local style=$1 type=$2 expect=$labdir/expected-state index code
+    : > "$expect"
+    wait_log "notify sent 9301 (1, 2)" 30
+    sleep 0.5; shot check_done
+    key Return; page_entered 103; shot circuit
+    # Positions in the connection type list and the codes the router stores.
+    case "$style-$type" in
+    a-pppoe) index=0 code=0 ;; a-pppoa) index=1 code=1 ;; a-ip) index=2 code=2 ;;
+    a-bridge) index=4 code=3 ;;
+    b-pppoe) index=0 code=6 ;; b-pppoa) index=1 code=7 ;; b-ip) index=3 code=8 ;;
+    b-bridge) index=4 code=10 ;;
+    *) fail "no DSL road for $style-$type" ;;
+    esac
+    choose 10358 "$index"
+    choose 10361 1
+    fill 10359 1
+    fill 10360 33
+    shot circuit_typed
+    key Return
+    printf '%s\n' "dsl_typ 1 $code" "dsl_vpi 1 1" "dsl_vci 1 33" "dsl_encap 1 1" >> "$expect"
+    case "$type" in
+    pppoe | pppoa)
+        # The two dialects of the PPP page: rectangles of user name, password,
+        # service name box and field, dial-on-demand box, timeout.
+        local page=10244 r=(10363 10365 10366 10367 10370 10413)
+        [ "$style" = b ] && page=101 r=(10421 10426 10427 10428 10431 10433)
+        page_entered $page; shot ppp
+        fill "${r[0]}" "dsl.user@isp.example"
+        fill "${r[1]}" "DslPass-42"
+        click_rect "${r[2]}" 8
+        fill "${r[3]}" "road-svc"
+        click_rect "${r[4]}" 8
+        fill "${r[5]}" 30
+        shot ppp_typed
+        key Return
+        printf '%s\n' "dsl_ppp_usr 1 dsl.user@isp.example" "dsl_ppp_pwd 1 DslPass-42" \
+            "dsl_ppp_svNm 1 road-svc" "dsl_ppp_dod 1 1" "dsl_ppp_idle 1 30" >> "$expect"
+        ;;
+    ip)
+        page_entered 105; shot ip
+        fill 10402 "100.64.0.77" 12
+        fill 10403 "255.255.255.0" 12
+        fill 10406 "100.64.0.1" 12
+        printf '%s\n' "dsl_stc_en 1 1" "dsl_ip 1 100.64.0.77" "dsl_msk 1 255.255.255.0" \
+            "dsl_gw 1 100.64.0.1" >> "$expect"
+        # Style a enters the name servers by hand; style b takes them from the line.
+        if [ "$style" = a ]; then
+            fill 10409 "198.51.100.53" 12
+            echo "dsl_dns1 1 198.51.100.53" >> "$expect"
+        fi
+        shot ip_typed
+        key Return
+        ;;
+    bridge)
+        # Only the second product clones a MAC address.
+        if [ "$style" = b ]; then
+            page_entered 187; shot mac_clone
+            key Return
+        fi
+        ;;
+    esac
+    if [ "$style" = b ]; then
+        finish_road none "" 0 "Orvane-Road;5G"
+    else
+        finish_road none "" 0
+    fi
+}
+
 case "$scenario" in
 road-*)
     IFS=- read -r _ wan sec mac rest <<< "$scenario"
@@ -388,6 +517,10 @@ road-*)
     restore=0
     case "$rest" in *restore*) restore=1 ;; esac
     main_road "$wan" "$sec" "$mac" "$failing" "$restore"
+    ;;
+dsl-*)
+    IFS=- read -r _ style type _ <<< "$scenario"
+    dsl_road "$style" "$type"
     ;;
 tour | tour-de)
     wait_log "notify sent 9301 (1, 2)" 30
