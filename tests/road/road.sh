@@ -506,6 +506,12 @@ dsl_road() {
     else
         finish_road none "" 0
     fi
+    # The settings file on the desktop (UTF-16) names the circuit.
+    local text
+    text=$(iconv -f UTF-16 -t UTF-8 "$HOME"/Desktop/*.txt | tr -d '\r') ||
+        fail "the settings file is not UTF-16 text"
+    grep -qE 'VPI.*[^0-9]1$' <<< "$text" && grep -qE 'VCI.*[^0-9]33$' <<< "$text" ||
+        { echo "$text" >&2; fail "the settings file does not name the circuit 1/33"; }
 }
 
 case "$scenario" in
