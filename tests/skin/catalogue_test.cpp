@@ -191,6 +191,17 @@ TEST(Catalogue, DslProductsGetTheirOwnRouterPictures) {
         EXPECT_EQ(ethernet.png.at(id), dsl.png.at(id)) << id;
 }
 
+// The DSL IP pages share title and controls; only their pictures tell the user which
+// kind of address the page is for, so no two of them may be the same drawing.
+TEST(Catalogue, DslIpPicturesTellTheirTypesApart) {
+    for (const bool dsl : {false, true}) {
+        const Drawn d = drawAll(shippedTable("1033", dsl));
+        EXPECT_NE(d.png.at(10250), d.png.at(10251)) << dsl;
+        EXPECT_NE(d.png.at(10250), d.png.at(10254)) << dsl;
+        EXPECT_NE(d.png.at(10251), d.png.at(10254)) << dsl;
+    }
+}
+
 TEST(PageLayout, FreeAreaKeepsClearAndPrefersTheLargestDrawing) {
     const QRectF area(0, 0, 200, 300);
     const QSizeF canvas(200, 300);

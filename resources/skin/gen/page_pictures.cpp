@@ -6,6 +6,9 @@
 #include "text_ids.h"
 
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace skin {
 
@@ -333,12 +336,9 @@ void macScene(QPainter &p, const QRectF &a) {
 }
 
 // The DSL line: from the phone socket on the wall through the splitter into the
-// router's side.
-void dslBase(QPainter &p, const QRectF &a) {
-    drawBackdrop(p, a.center(), 112);
-    const QRectF socket(a.left() + 24, a.top() + 8, 40, 50);
-    const QRectF box(a.left() + 8, a.top() + 84, 72, 52);
-    const QRectF router(a.center().x() - 80, a.bottom() - 92, 180, 76);
+// router's side. In a narrow column the cable runs straight down and bends in late.
+Splitter dslLine(QPainter &p, const QRectF &socket, const QRectF &box, const QRectF &router,
+                 bool column) {
     drawCable(p, QPointF(socket.center().x(), socket.bottom() - 10),
               QPointF(box.center().x(), box.top()), colour::muted, 6);
     drawWallSocket(p, socket);
@@ -346,7 +346,12 @@ void dslBase(QPainter &p, const QRectF &a) {
     const QPointF from = splitter.dsl;
     const QPointF to(router.left(), router.top() + router.height() * 0.62);
     QPainterPath cable(from);
-    cable.cubicTo(from + QPointF(0, (to.y() - from.y()) * 0.8), to - QPointF(30, 0), to);
+    if (column) {
+        cable.lineTo(from.x(), to.y() - 24);
+        cable.quadTo(from.x(), to.y(), to.x(), to.y());
+    } else {
+        cable.cubicTo(from + QPointF(0, (to.y() - from.y()) * 0.8), to - QPointF(30, 0), to);
+    }
     p.save();
     p.setPen(QPen(colour::accent, 3.0, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
@@ -354,6 +359,14 @@ void dslBase(QPainter &p, const QRectF &a) {
     p.restore();
     drawSplitter(p, box); // over the cable's end, so it enters the socket
     drawRouterFront(p, router, RouterLights{});
+    return splitter;
+}
+
+void dslBase(QPainter &p, const QRectF &a) {
+    drawBackdrop(p, a.center(), 112);
+    dslLine(p, QRectF(a.left() + 24, a.top() + 8, 40, 50),
+            QRectF(a.left() + 8, a.top() + 84, 72, 52),
+            QRectF(a.center().x() - 80, a.bottom() - 92, 180, 76), false);
 }
 
 void dslScene(QPainter &p, const QRectF &a) {
@@ -361,22 +374,99 @@ void dslScene(QPainter &p, const QRectF &a) {
     drawGlobe(p, QPointF(a.right() - 58, a.top() + 62), 36);
 }
 
-// Tall and narrow, for the column beside the DSL IP page's wide radio buttons.
-void dslIpScene(QPainter &p, const QRectF &a) {
-    drawBackdrop(p, QPointF(a.center().x(), a.center().y() + 20), a.width() / 2 - 2);
-    const QRectF socket(a.left() + 8, a.top() + 8, 40, 50);
-    const QRectF card(a.left() + 12, a.top() + 84, a.width() - 24, 92);
-    const QRectF router(a.left() + 6, a.bottom() - 70, a.width() - 12, 62);
-    const QPointF from(socket.center().x(), socket.bottom() - 10);
-    const QPointF to(router.left() + 20, router.top() + 10);
+// The three DSL IP pages differ in where the address comes from; their pictures
+// share the line and the router so only that difference catches the eye.
+enum class DslIp { OverAtm, Automatic, Fixed };
+
+// One ATM cell: a small block whose header is filled, as cells travel the line.
+void atmCell(QPainter &p, const QRectF &r) {
     p.save();
-    p.setPen(QPen(colour::accent, 3.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(from, QPointF(from.x(), card.top()));
-    p.drawLine(QPointF(from.x(), card.bottom()), QPointF(from.x(), to.y()));
+    p.setPen(strokePen(colour::accent, 1.5));
+    p.setBrush(colour::white);
+    p.drawRoundedRect(r, 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accent);
+    p.drawRoundedRect(QRectF(r.left(), r.top(), r.width(), r.height() * 0.36), 2, 2);
     p.restore();
-    drawWallSocket(p, socket);
-    addressCard(p, card);
-    drawRouterFront(p, router, RouterLights{});
+}
+
+// Circling arrows in an accent disc: the address is renewed by itself.
+void autoMark(QPainter &p, QPointF c, qreal radius) {
+    p.save();
+    p.setPen(strokePen(colour::white, 2.5));
+    p.setBrush(colour::accent);
+    p.drawEllipse(c, radius, radius);
+    const qreal r = radius * 0.55;
+    const QRectF ring(c.x() - r, c.y() - r, r * 2, r * 2);
+    const qreal h = radius * 0.32;
+    for (const qreal start : {30.0, 210.0}) {
+        p.setPen(strokePen(colour::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(ring, int(start * 16), 120 * 16);
+        // Arrow head at the arc's end, pointing along the turn.
+        const qreal end = qDegreesToRadians(start + 120);
+        const QPointF tip(c.x() + r * std::cos(end), c.y() - r * std::sin(end));
+        const QPointF along(-std::sin(end), -std::cos(end));
+        const QPointF out(std::cos(end), -std::sin(end));
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour::white);
+        p.drawPolygon(QPolygonF() << tip + along * h << tip + out * h * 0.8 - along * h * 0.2
+                                  << tip - out * h * 0.8 - along * h * 0.2);
+    }
+    p.restore();
+}
+
+// A push pin through the card's top: the address stays as it is.
+void pin(QPainter &p, QPointF head, qreal radius) {
+    p.save();
+    p.setPen(strokePen(colour::accentPressed, 2.5));
+    p.drawLine(head, head + QPointF(radius * 0.5, radius * 1.9));
+    p.setPen(strokePen(colour::accentPressed, 2));
+    p.setBrush(colour::accent);
+    p.drawEllipse(head, radius, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour::accentSoft);
+    p.drawEllipse(head + QPointF(-radius * 0.3, -radius * 0.3), radius * 0.3, radius * 0.3);
+    p.restore();
+}
+
+// Tall and narrow, for the column beside the DSL IP page's wide radio buttons: the
+// phone socket, the splitter and its DSL cable into the router, the Internet above
+// on the right, and how the address comes about.
+void dslIpScene(QPainter &p, const QRectF &a, DslIp kind) {
+    drawBackdrop(p, QPointF(a.center().x(), a.center().y() + 20), a.width() / 2 - 2);
+    const QRectF box(a.left() + 2, a.top() + 60, 58, 42);
+    const QRectF router(a.left() + 28, a.bottom() - 70, a.width() - 30, 62);
+    const QPointF globe(a.right() - 36, a.top() + 38);
+    const QPointF line =
+        dslLine(p, QRectF(a.left() + 10, a.top() + 4, 32, 40), box, router, true).dsl;
+    drawGlobe(p, globe, 28);
+
+    switch (kind) {
+    case DslIp::OverAtm: {
+        // The address rides on the line itself, carried in cells.
+        for (int i = 0; i < 2; ++i)
+            atmCell(p, QRectF(line.x() - 9, box.bottom() + 6 + i * 20, 18, 14));
+        addressCard(p, QRectF(a.left() + 4, box.bottom() + 46, 104, 62));
+        break;
+    }
+    case DslIp::Automatic: {
+        // The provider hands the address down by itself.
+        const QRectF card(a.right() - 86, globe.y() + 52, 80, 60);
+        drawArrow(p, QPointF(globe.x(), globe.y() + 32), QPointF(globe.x(), card.top() - 4));
+        addressCard(p, card);
+        drawArrow(p, QPointF(globe.x(), card.bottom() + 4), QPointF(globe.x(), router.top() + 10));
+        autoMark(p, card.bottomLeft() + QPointF(2, -2), 14);
+        break;
+    }
+    case DslIp::Fixed: {
+        // The address the provider gave, pinned in place.
+        const QRectF card(a.right() - 96, globe.y() + 64, 92, 72);
+        addressCard(p, card);
+        pin(p, QPointF(card.center().x(), card.top() + 2), 9);
+        break;
+    }
+    }
 }
 
 void dslPppScene(QPainter &p, const QRectF &a) {
@@ -525,8 +615,14 @@ void addPagePictures(std::vector<Picture> &out) {
     add(460, wan, text::kMacClone, macScene);
 
     add(10244, dsl, text::kDslCircuit, dslScene);
-    for (int id : {10250, 10251, 10254})
-        add(id, dsl, text::kDslIp, dslIpScene, column);
+    const std::pair<int, DslIp> dslIpPages[] = {
+        {10250, DslIp::OverAtm}, {10251, DslIp::Automatic}, {10254, DslIp::Fixed}};
+    for (const std::pair<int, DslIp> &entry : dslIpPages) {
+        const DslIp kind = entry.second;
+        add(
+            entry.first, dsl, text::kDslIp,
+            [kind](QPainter &p, const QRectF &a) { dslIpScene(p, a, kind); }, column);
+    }
     for (int id : {10252, 10253, 10255, 10256})
         add(id, dsl, text::kDslPpp, dslPppScene);
 
