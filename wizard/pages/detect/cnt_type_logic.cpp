@@ -2,8 +2,6 @@
 
 #include "router_session.h"
 
-#include <cstring>
-
 namespace orvane::detect {
 
 namespace {
@@ -68,9 +66,7 @@ int32_t CntTypeLogic::next(BasicInfo &work, const DetectSwitches &switches) {
 int32_t CntTypeLogic::back(tasks::AdapterState &adapters, const DetectSwitches &switches,
                            const TakeTable &takeTable) {
     if (switches.adapterCheck) {
-        retakeTable(adapters.currentTable, takeTable);
-        std::memset(adapters.selected, 0, sizeof adapters.selected);
-        adapters.selected[1] = adapters.currentTable.entries[0];
+        retakeAdaptersInUse(adapters, takeTable);
     }
     reload_ = true;
     return switches.cableGuide ? engine::kPageLed : engine::kPageWelcome;

@@ -1,5 +1,9 @@
 #include "detect_logic.h"
 
+#include "router_session.h"
+
+#include <cstring>
+
 namespace orvane::detect {
 
 void retakeTable(AdapterTable &table, const TakeTable &take) {
@@ -7,6 +11,12 @@ void retakeTable(AdapterTable &table, const TakeTable &take) {
     if (take) {
         take(table);
     }
+}
+
+void retakeAdaptersInUse(tasks::AdapterState &adapters, const TakeTable &take) {
+    retakeTable(adapters.currentTable, take);
+    std::memset(adapters.selected, 0, sizeof adapters.selected);
+    adapters.selected[1] = adapters.currentTable.entries[0];
 }
 
 bool isWiredAdapter(const AdapterRecord &record) {

@@ -7,6 +7,10 @@
 
 #include "adapter_inventory.h"
 
+namespace orvane::tasks {
+struct AdapterState;
+}
+
 namespace orvane::detect {
 
 // The product switches the detection pages decide by (a plain copy of the
@@ -24,6 +28,11 @@ using TakeTable = std::function<int(AdapterTable &)>;
 
 // Clears the table and takes it again (a missing taker leaves it empty).
 void retakeTable(AdapterTable &table, const TakeTable &take);
+
+// Going back towards the cabling pages with the adapter check: the PC's
+// adapters are taken again and the first becomes the one in use, as the user
+// may have plugged the cable elsewhere meanwhile.
+void retakeAdaptersInUse(tasks::AdapterState &adapters, const TakeTable &take);
 
 // An adapter that may face the router: neither wireless nor virtual.
 bool isWiredAdapter(const AdapterRecord &record);
