@@ -269,6 +269,16 @@ TEST_F(PvcPageTest, LanguageChangeRebuildsTheLists) {
     EXPECT_EQ(page->vpiField()->text(), QStringLiteral("8"));
     EXPECT_EQ(page->connTypeList()->currentText(), QStringLiteral("PPPoA"));
     EXPECT_EQ(page->countryList()->accessibleName(), QStringLiteral("Land"));
+
+    // A user without a locale of their own gets the order of the wizard's
+    // language, not the code points' (which would put the umlaut last).
+    QLocale::setDefault(QLocale::c());
+    for (const char *language : {"English", "Deutsch"}) {
+        ASSERT_TRUE(shellObject->changeLanguage(QLatin1String(language)));
+        frame->handleMessage(kMsgLanguageChanged, 0, 0);
+        enter();
+    }
+    EXPECT_EQ(items(page->countryList()), (QStringList{"\u00d6sterreich", "Schweden"}));
 }
 
 // Every ISP of the shipped files, in both languages and both styles, comes

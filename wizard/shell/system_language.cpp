@@ -54,6 +54,15 @@ uint16_t langIdForLocale(const QString &locale) {
     return kUnknownLangId;
 }
 
+QString localeNameForLangId(uint16_t langId) {
+    for (const LocaleId &row : kLocaleIds) {
+        if (row.id == langId) {
+            return QLatin1String(row.name);
+        }
+    }
+    return {};
+}
+
 uint16_t systemDefaultLangId() {
     for (const char *var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QString value = qEnvironmentVariable(var);

@@ -17,6 +17,10 @@ inline constexpr uint16_t kUnknownLangId = 0x0C00;
 // country, else kUnknownLangId. "C" and "POSIX" are US English.
 uint16_t langIdForLocale(const QString &locale);
 
+// The locale name ("de_DE") of a language id, the first of its rows; empty
+// for an id of no row.
+QString localeNameForLangId(uint16_t langId);
+
 // From LC_ALL, LC_MESSAGES or LANG (the first one set, as the C library
 // ranks them), else QLocale::system().
 uint16_t systemDefaultLangId();

@@ -1,9 +1,11 @@
 #include "pvc_page.h"
 
+#include "detect_logic.h"
 #include "message_boxes.h"
 #include "page_widgets.h"
 #include "router_session.h"
 #include "shell.h"
+#include "system_language.h"
 
 #include <QAbstractItemView>
 #include <QCollator>
@@ -11,11 +13,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 
 #include <algorithm>
-#include <cstring>
 
 namespace orvane::pages {
 namespace {
@@ -84,10 +86,19 @@ bool refill(QComboBox *list, const std::vector<std::u16string> &entries) {
 
 CPvc::CPvc(const engine::PageContext &context, QWidget *parent)
     : CWizardPage(engine::kPagePvc, context, parent),
-      logic_([](std::u16string_view a, std::u16string_view b) {
+      logic_([this](std::u16string_view a, std::u16string_view b) {
           // The user's locale, without regard to case; made per comparison so
-          // a change of the locale counts at the next rebuild.
-          QCollator collator;
+          // a change of the locale counts at the next rebuild. A user without
+          // one (the C locale) gets the order of the wizard's language, so
+          // that a German list does not put the umlauts last.
+          QLocale locale;
+          if (locale.language() == QLocale::C) {
+              const QString name = shell::localeNameForLangId(shell().currentLangId());
+              if (!name.isEmpty()) {
+                  locale = QLocale(name);
+              }
+          }
+          QCollator collator(locale);
           collator.setCaseSensitivity(Qt::CaseInsensitive);
           return collator.compare(qtext(a), qtext(b)) < 0;
       }),
@@ -216,15 +227,8 @@ void CPvc::onNext() {
 void CPvc::onBack() {
     const shell::ProductFeatures &features = shell().features();
     navRecord().previous = settings::PvcLogic::back(
-        {features.adapterCheck, features.macClone, features.wireless}, [this] {
-            tasks::AdapterState &adapters = router().adapters();
-            adapters.currentTable = detect::AdapterTable{};
-            if (services().takeAdapterTable) {
-                services().takeAdapterTable(adapters.currentTable);
-            }
-            std::memset(adapters.selected, 0, sizeof adapters.selected);
-            adapters.selected[1] = adapters.currentTable.entries[0];
-        });
+        {features.adapterCheck, features.macClone, features.wireless},
+        [this] { detect::retakeAdaptersInUse(router().adapters(), services().takeAdapterTable); });
     moveBack();
 }
 
