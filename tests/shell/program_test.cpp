@@ -90,6 +90,37 @@ TEST_F(ProgramTest, BadSettingsEndWithCodeOneAndTheMessage) {
     }
 }
 
+// A DSL product whose ISP profile file is broken or gone ends at start-up with
+// the file's message, never with a crash or an empty circuit page.
+TEST_F(ProgramTest, ABrokenIspProfileEndsADslProductWithItsMessage) {
+    struct Case {
+        const char *profile; // nullptr: no file at all
+        const char *message;
+    } const cases[] = {
+        {"[ISP]\nTotal=2\nCountry1=L\nNum1=1\nISP1=A:0:8:35:0\nCountry2=M\nNum2=1\n",
+         "The content in the INI file is not correct, please check it!"},
+        {"[ISP_TC]\nTotal=1\nCountry1=L\nNum1=1\nISP1=A:0:8:35:0\n",
+         "The content in the INI file is not correct, please check it!"},
+        {nullptr, "Cannot open the specified file, please check your file system."},
+    };
+    copyPacks();
+    writeIni("[Global]\nLangSwitch=2\nLangId=1033\nModel=DslRouterA\nCommId=4\n");
+    const QString profile = dir_.filePath("zrres/1033/Profile.ini");
+    for (const Case &c : cases) {
+        QFile::remove(profile);
+        if (c.profile != nullptr) {
+            QFile f(profile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.profile);
+        }
+        auto p = start(5000);
+        ASSERT_TRUE(p->waitForFinished(30000)) << c.message;
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << c.message;
+        EXPECT_EQ(p->exitCode(), 1) << c.message;
+        EXPECT_TRUE(p->readAllStandardError().contains(c.message)) << c.message;
+    }
+}
+
 TEST_F(ProgramTest, TwoCopiesStartedTogetherLeaveOneRunning) {
     writeIni("");
     copyPacks();
