@@ -129,6 +129,22 @@ TEST_F(Diagnosis, EachFailingStepGivesItsVerdict) {
     }
 }
 
+// The adapter inventory's count is the filler's word: a count beyond the
+// table's entries must not walk past them.
+TEST_F(Diagnosis, AnInventoryCountBeyondItsEntriesIsNotTrusted) {
+    RouterApi api = router_->api();
+    api.takeAdapterTable = [](detect::AdapterTable &table) {
+        table = detect::AdapterTable{};
+        for (AdapterRecord &entry : table.entries) {
+            entry.wireless = 1;
+        }
+        table.count = 1000;
+        return 1;
+    };
+    RouterContext context(api, std::make_shared<testing::ShortPauses>());
+    EXPECT_EQ(diagnose(context, settings, DiagnosisScope::Internet), DiagnosisVerdict::Link);
+}
+
 TEST_F(Diagnosis, TheCheckStopsAtTheWanPort) {
     router_->logicReadings = {0};
     router_->pingResult = 1;

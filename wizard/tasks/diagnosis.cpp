@@ -1,5 +1,6 @@
 #include "diagnosis.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +50,10 @@ bool currentAdapter(RouterContext &context, AdapterRecord &out) {
     if (api.takeAdapterTable) {
         api.takeAdapterTable(table);
     }
-    for (int i = 0; i < table.count; ++i) {
+    // The count comes from whoever filled the table: never trusted past its
+    // entries.
+    const int count = std::clamp(table.count, 0, detect::kMaxTableAdapters);
+    for (int i = 0; i < count; ++i) {
         const AdapterRecord &entry = table.entries[i];
         if (selected.adapterName[0] != '\0'
                 ? std::strcmp(entry.adapterName, selected.adapterName) == 0
