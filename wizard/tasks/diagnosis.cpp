@@ -1,6 +1,5 @@
 #include "diagnosis.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -50,10 +49,7 @@ bool currentAdapter(RouterContext &context, AdapterRecord &out) {
     if (api.takeAdapterTable) {
         api.takeAdapterTable(table);
     }
-    // The count comes from whoever filled the table: never trusted past its
-    // entries.
-    const int count = std::clamp(table.count, 0, detect::kMaxTableAdapters);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < detect::filledEntries(table); ++i) {
         const AdapterRecord &entry = table.entries[i];
         if (selected.adapterName[0] != '\0'
                 ? std::strcmp(entry.adapterName, selected.adapterName) == 0

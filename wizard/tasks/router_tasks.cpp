@@ -317,7 +317,7 @@ int AssignHostAddress(RouterContext &context, const TaskSettings &settings, Noti
     } else {
         takeCurrentTable(context);
         detect::AdapterTable &table = adapters.currentTable;
-        for (int i = 0; i < table.count; ++i) {
+        for (int i = 0; i < detect::filledEntries(table); ++i) {
             AdapterRecord &entry = table.entries[i];
             if (!isWired(entry)) {
                 continue;
@@ -382,7 +382,7 @@ int OpenRouterSession(RouterContext &context, const TaskSettings &settings, Noti
     std::memset(adapters.selected, 0, sizeof adapters.selected);
     takeCurrentTable(context);
     const detect::AdapterTable &table = adapters.currentTable;
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < detect::filledEntries(table); ++i) {
         if (context.closing()) {
             return -1;
         }

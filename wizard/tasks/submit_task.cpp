@@ -95,7 +95,7 @@ bool SubmitRun::addressChanged() {
         api.takeAdapterTable(table);
     }
     const AdapterRecord &selected = context_.adapters().selected[1];
-    for (int i = 0; i < table.count; ++i) {
+    for (int i = 0; i < detect::filledEntries(table); ++i) {
         const AdapterRecord &entry = table.entries[i];
         if (std::strcmp(entry.adapterName, selected.adapterName) == 0 &&
             std::strcmp(entry.ipAddress, selected.ipAddress) == 0) {

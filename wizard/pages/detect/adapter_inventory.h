@@ -3,6 +3,7 @@
 #ifndef ORVANE_DETECT_ADAPTER_INVENTORY_H
 #define ORVANE_DETECT_ADAPTER_INVENTORY_H
 
+#include <algorithm>
 #include <cstdint>
 
 #include "adapter_record.h"
@@ -22,6 +23,13 @@ struct AdapterTable {
     int32_t count = 0;
     AdapterRecord entries[kMaxTableAdapters] = {};
 };
+
+// The entries a table's count says are filled. The count is the filler's word
+// (the system's inventory, a test's stand-in): clamped, never trusted past
+// the entries.
+inline int filledEntries(const AdapterTable &table) {
+    return std::clamp<int>(table.count, 0, kMaxTableAdapters);
+}
 
 // Clears the table and fills it with the Ethernet and IEEE 802.11 adapters of
 // the list, in list order, at most ten. Returns 1, or 0 (count 0) when the

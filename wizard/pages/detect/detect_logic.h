@@ -38,10 +38,6 @@ void retakeAdaptersInUse(tasks::AdapterState &adapters, const TakeTable &take);
 bool isWiredAdapter(const AdapterRecord &record);
 bool hasWiredAdapter(const AdapterTable &table);
 
-// The entries of the table that a count says are filled (a count out of
-// range is clamped, never trusted).
-int filledEntries(const AdapterTable &table);
-
 } // namespace orvane::detect
 
 #endif
