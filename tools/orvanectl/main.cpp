@@ -6,6 +6,7 @@
 #include "md5.h"
 #include "snapshot.h"
 #include "vkcp2.h"
+#include "wpa_version.hpp"
 #include "zrai_api.h"
 
 #include <arpa/inet.h>
@@ -19,6 +20,8 @@
 
 namespace {
 
+using orvane::WpaVersionToWrite;
+using orvanectl::Dotted;
 using orvanectl::Snapshot;
 
 enum ExitCode {
@@ -188,14 +191,6 @@ bool ParseArgs(int argc, char **argv, Args *args, std::string *error) {
         return false;
     }
     return true;
-}
-
-std::string Dotted(Ipv4Value value) {
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr address{};
-    address.s_addr = value;
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
 }
 
 const char *ConnTypeName(std::int32_t type) {
@@ -633,20 +628,6 @@ int Reboot() {
     }
     std::printf("Rebooting\n");
     return kExitOk;
-}
-
-// A read reports the WPA version in the record's codes (0 automatic, 3 WPA,
-// 4 WPA2) but a write takes the router's (3, 1, 2): written back unchanged,
-// a WPA2 network would come back with a version the router does not know.
-std::int32_t WpaVersionToWrite(std::int32_t readVersion) {
-    switch (readVersion) {
-    case 3:
-        return 1;
-    case 4:
-        return 2;
-    default:
-        return 3;
-    }
 }
 
 // The submit's order: the MAC clone first (only when the router holds another

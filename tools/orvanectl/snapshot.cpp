@@ -168,14 +168,6 @@ bool Unescape(std::string_view text, std::string *out) {
     return true;
 }
 
-std::string Dotted(Ipv4Value value) {
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr address{};
-    address.s_addr = value;
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
-
 std::string FormatValue(const Snapshot &s, const Field &f) {
     switch (f.kind) {
     case Kind::Number: {
@@ -230,6 +222,14 @@ bool ParseValue(const std::string &value, const Field &f, Snapshot *s) {
 }
 
 } // namespace
+
+std::string Dotted(Ipv4Value value) {
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr address{};
+    address.s_addr = value;
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
 
 std::string FormatSnapshot(const Snapshot &s) {
     std::ostringstream out;

@@ -21,6 +21,9 @@ struct Snapshot {
     bool dsl = false;
 };
 
+// An address in network byte order as dotted text.
+std::string Dotted(Ipv4Value value);
+
 std::string FormatSnapshot(const Snapshot &snapshot);
 
 // Strict: a line that is not understood, a value that does not fit its field

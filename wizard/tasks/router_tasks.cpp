@@ -6,6 +6,7 @@
 #include "diagnosis.h"
 #include "session_log.h"
 #include "validation.h"
+#include "wpa_version.hpp"
 
 namespace orvane::tasks {
 namespace {
@@ -17,21 +18,6 @@ constexpr int32_t kSaveTimeoutMs = 5000;
 // scaled with the clock: a real DHCP server does not answer faster in tests.
 constexpr int32_t kAssignTimeoutMs = 8000;
 constexpr uint32_t kIdentifying = 0xFFFFFFFFu;
-
-// A read gives the WPA version in the record's codes (0 automatic, 3 WPA,
-// 4 WPA2), a write takes the router's (3 automatic, 1 WPA, 2 WPA2): written
-// back unchanged, a WPA2 network would come back with a version the router
-// does not know.
-int32_t wpaVersionToWrite(int32_t readVersion) {
-    switch (readVersion) {
-    case 3:
-        return 1;
-    case 4:
-        return 2;
-    default:
-        return 3;
-    }
-}
 
 // One try of an operation under the session lock. The library's last error
 // is per thread, so it is asked on this thread right after the failure.
@@ -126,7 +112,7 @@ int32_t attempt(RouterContext &context, RouterOperation operation, int32_t *last
         case RouterOperation::RestoreWireless: {
             name = "SetWlsBasicInfo restore";
             WlsBasicInfo info = d.wlsRead;
-            info.wpaVersion = wpaVersionToWrite(info.wpaVersion);
+            info.wpaVersion = WpaVersionToWrite(info.wpaVersion);
             run(api.setWlsBasicInfo, kConnectionIndex, &info, readMs);
             break;
         }
